@@ -42,14 +42,6 @@ Registry& registry() {
   return instance;
 }
 
-std::uint32_t currentThreadId() {
-#if defined(_WIN32)
-  return static_cast<std::uint32_t>(GetCurrentThreadId());
-#else
-  return static_cast<std::uint32_t>(syscall(SYS_gettid));
-#endif
-}
-
 [[noreturn]] void raise(const Fault& fault, const char* call) {
   switch (fault.type) {
     case FaultType::RuntimeError: throw std::runtime_error(fault.name);
@@ -60,6 +52,14 @@ std::uint32_t currentThreadId() {
 }
 
 }  // namespace
+
+std::uint32_t currentThreadId() {
+#if defined(_WIN32)
+  return static_cast<std::uint32_t>(GetCurrentThreadId());
+#else
+  return static_cast<std::uint32_t>(syscall(SYS_gettid));
+#endif
+}
 
 void injectFault(const std::string& call, const Fault& fault, Trigger trigger, int n, const std::string& object) {
   Registry& r = registry();

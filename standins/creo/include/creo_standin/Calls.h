@@ -52,6 +52,8 @@ CREO_API void clearCallLog();
 CREO_API std::vector<CallRecord> offThreadCalls();
 CREO_API void markUiThread();
 CREO_API bool onUiThread();
+// The calling thread's id as the call log records it.
+CREO_API std::uint32_t currentThreadId();
 
 // Toolkit objects alive now (every xobject), for leak checks around a scenario.
 CREO_API long liveObjects();
