@@ -1,1 +1,97 @@
-// placeholder
+#include "CoreLoading.h"
+
+#include <nubrix/NubrixException.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+
+namespace nubrix {
+namespace {
+
+constexpr const char* kCoreFileName = "sorvak-windows-amd64.dll";
+constexpr DWORD kInitialPathBuffer = 260;
+
+struct CoreLoadState {
+  LoadedCore loadedLibrary;
+  std::exception_ptr libraryLoadError;
+  std::once_flag libraryLoadOnce;
+  // Set last by the load body; once true, loadedLibrary and libraryLoadError never change.
+  std::atomic<bool> settled{false};
+};
+
+// Shared by every bridge of the process and never released: the core is never unloaded.
+CoreLoadState& coreLoadState() {
+  static CoreLoadState* const state = new CoreLoadState();
+  return *state;
+}
+
+std::filesystem::path moduleDirectory() {
+  HMODULE self = nullptr;
+  const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  if (!GetModuleHandleExA(flags, reinterpret_cast<LPCSTR>(&moduleDirectory), &self)) {
+    throw NubrixException("Failed to locate nubrix module handle");
+  }
+  std::string buffer(kInitialPathBuffer, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(self, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      throw NubrixException("Failed to read nubrix module path");
+    }
+    if (length < buffer.size() - 1) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.assign(buffer.size() * 2, '\0');
+  }
+  return std::filesystem::path(buffer).parent_path();
+}
+
+std::string defaultLibraryPath() {
+  return (moduleDirectory() / kCoreFileName).string();
+}
+
+// Never throws: whatever goes wrong is kept for every later request of the process.
+void loadLibraryBody(CoreLoadState& state, const std::string& path) {
+  try {
+    state.loadedLibrary.path = path;
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+      throw NubrixException("Failed to load Sorvak library at " + path);
+    }
+    state.loadedLibrary.module = static_cast<void*>(module);
+  } catch (...) {
+    state.libraryLoadError = std::current_exception();
+  }
+  state.settled.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+LoadedCore loadCoreOnce(const std::string& requestedPath) {
+  CoreLoadState& state = coreLoadState();
+  if (!state.settled.load(std::memory_order_acquire)) {
+    // Resolved before the once-step so that a failure here leaves the flag unset without an
+    // exception passing through call_once (winpthreads' once never recovers from one).
+    const std::string path = requestedPath.empty() ? defaultLibraryPath() : requestedPath;
+    std::call_once(state.libraryLoadOnce, [&state, &path] { loadLibraryBody(state, path); });
+  }
+  if (state.libraryLoadError) {
+    std::rethrow_exception(state.libraryLoadError);
+  }
+  const std::string& loadedPath = state.loadedLibrary.path;
+  if (!requestedPath.empty() && !loadedPath.empty() && requestedPath != loadedPath) {
+    throw NubrixException("Sorvak library already loaded from " + loadedPath + ", cannot load " + requestedPath);
+  }
+  return state.loadedLibrary;
+}
+
+CoreFunction findCoreFunction(void* module, const char* name) {
+  const FARPROC function = GetProcAddress(static_cast<HMODULE>(module), name);
+  return reinterpret_cast<CoreFunction>(function);
+}
+
+}  // namespace nubrix

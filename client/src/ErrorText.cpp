@@ -1,1 +1,12 @@
-// placeholder
+#include "ErrorText.h"
+
+namespace nubrix {
+
+std::string composeErrorText(const std::string& context, const std::string& detail) {
+  if (detail.empty()) {
+    return context;
+  }
+  return context + ": " + detail;
+}
+
+}  // namespace nubrix

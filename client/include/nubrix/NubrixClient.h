@@ -71,6 +71,10 @@ class NUBRIX_API NubrixClient {
 
  private:
   void ensureNubrixServiceInfoRegistered() const;
+  // Registration, then "Calling <function>" at debug level.
+  void startCall(const char* function) const;
+  // A non-empty error is logged and thrown as "<function> failed: <error>".
+  void failOnCoreError(const char* function, const std::string& error) const;
   void logDebug(const std::string& message) const;
   void logInfo(const std::string& message) const;
   void logWarning(const std::string& message) const;
