@@ -1,0 +1,74 @@
+// The plug-in's log, pelorin-integration.log in the process's current directory: one line per
+// message, appended in one write, at or above the process-wide level.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+enum class LogLevel : std::int32_t { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+void logDebug(const char* message);
+void logInfo(const char* message);
+void logWarning(const char* message);
+void logError(const char* message);
+
+LogLevel currentLogLevel();
+std::optional<LogLevel> parseLogLevel(const std::string& text);
+// The name the client library takes: "debug", "info", "warning", "error".
+std::string logLevelName(LogLevel level);
+// "Log level set to <TAG> (<source>)", written at INFO whatever the level.
+void announceLogLevel(const char* source, LogLevel level);
+// Sets the level from PELORIN_CREO_LOG_LEVEL; runs once when the plug-in is loaded.
+void initialLogLevel();
+// Sets the level from the property pelorin_creo_log_level; called once by the start entry.
+void applyLogLevelProperty();
+
+std::string getEnvironmentVariable(const char* name);
+// "[time] [TAG] [Pelorin] message", without the line end.
+std::string formatLogLine(const char* tag, const char* message);
+// Appends the line and CR LF in one write; a file that cannot be opened loses the line.
+void appendLogLine(const std::string& line);
+
+namespace logdetail {
+
+std::string quotedPath(const std::filesystem::path& path);
+
+template <class T>
+void appendPart(std::ostream& out, const T& value) {
+  out << value;
+}
+
+inline void appendPart(std::ostream& out, const std::filesystem::path& path) {
+  out << quotedPath(path);
+}
+
+template <class... Parts>
+std::string compose(const Parts&... parts) {
+  std::ostringstream out;
+  (appendPart(out, parts), ...);
+  return out.str();
+}
+
+}  // namespace logdetail
+
+// Variadic forms: the parts streamed into one message (paths quoted, in UTF-8), built whatever
+// the level, then handed to the plain form.
+template <class First, class... Rest>
+void logDebug(const First& first, const Rest&... rest) {
+  logDebug(logdetail::compose(first, rest...).c_str());
+}
+template <class First, class... Rest>
+void logInfo(const First& first, const Rest&... rest) {
+  logInfo(logdetail::compose(first, rest...).c_str());
+}
+template <class First, class... Rest>
+void logWarning(const First& first, const Rest&... rest) {
+  logWarning(logdetail::compose(first, rest...).c_str());
+}
+template <class First, class... Rest>
+void logError(const First& first, const Rest&... rest) {
+  logError(logdetail::compose(first, rest...).c_str());
+}

@@ -1,0 +1,237 @@
+#include "SessionTempDirectory.h"
+
+#include "Logging.h"
+#include "PelorinProperties.h"
+#include "TempDirectoryOwner.h"
+#include "WideText.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDirectoryPrefix[] = "pelorin-";
+constexpr char kDefaultScope[] = "__default__";
+constexpr int kMostAttempts = 32;
+constexpr char kRetainProperty[] = "pelorin_creo_retain_temp_files";
+constexpr char kSkippingCleanup[] = "Skipping cleanup as the property pelorin_creo_retain_temp_files is set to true.";
+constexpr DWORD kTempPathRoom = 261;
+
+// Guarded by `lock` (the base directory is only written under it or during start-up).
+std::optional<fs::path> baseDirectory;
+std::optional<std::string> sessionId;
+std::optional<std::string> scopeKey;
+std::atomic<std::int32_t> lock{0};
+std::atomic<std::uint64_t> idCounter{0};
+
+class SpinLock {
+ public:
+  SpinLock() {
+    while (lock.exchange(1, std::memory_order_acquire) == 1) {
+      std::this_thread::yield();
+    }
+  }
+  ~SpinLock() { lock.store(0, std::memory_order_release); }
+  SpinLock(const SpinLock&) = delete;
+  SpinLock& operator=(const SpinLock&) = delete;
+};
+
+fs::path sessionTempDirectoryPath() {
+  return *baseDirectory / (kDirectoryPrefix + *sessionId);
+}
+
+bool retainTempFiles() {
+  return isTrueValue(PelorinProperties::get(kRetainProperty));
+}
+
+std::uint64_t fnv1a(std::uint32_t value) {
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  for (int shift = 0; shift < 32; shift += 8) {
+    hash ^= (value >> shift) & 0xFFu;
+    hash *= 0x100000001B3ULL;
+  }
+  return hash;
+}
+
+// A directory made again under the same name gets its owner marker again.
+void ensureOwnerMarker(const fs::path& directory) {
+  std::error_code error;
+  if (!fs::exists(directory / kOwnerMarkerName, error)) {
+    writeOwnerMarker(directory);
+  }
+}
+
+}  // namespace
+
+bool isTrueValue(const std::string& text) {
+  std::string upper = text;
+  for (char& ch : upper) {
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return upper == "TRUE";
+}
+
+std::string makeSessionId() {
+  const auto n = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+  const std::uint64_t h = fnv1a(GetCurrentThreadId());
+  const std::uint64_t c = idCounter.fetch_add(1);
+  const std::uint64_t value = (c * 0x9E3779B97F4A7C15ULL) ^ (h << 1) ^ n;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+fs::path resolveBaseTempDirectory() {
+  wchar_t buffer[kTempPathRoom] = {};
+  const DWORD length = GetTempPathW(kTempPathRoom, buffer);
+  if (length != 0 && length < kTempPathRoom) {
+    const fs::path base = pathFromWide(std::wstring(buffer, length));
+    logDebug("Resolved base temp directory via GetTempPathW: path=", pathToUtf8(base));
+    return base;
+  }
+  logWarning("GetTempPathW failed; using std::filesystem fallback. last_error=", GetLastError());
+
+  std::error_code error;
+  fs::path fallback = fs::temp_directory_path(error);
+  if (!error && !fallback.empty()) {
+    logDebug("Resolved base temp directory via std::filesystem::temp_directory_path: path=", pathToUtf8(fallback));
+    return fallback;
+  }
+  logWarning("std::filesystem::temp_directory_path failed. code=", error.value(), ", message=", error.message());
+
+  error.clear();
+  fs::path current = fs::current_path(error);
+  if (!error && !current.empty()) {
+    logWarning("Falling back to current working directory for temp files: path=", pathToUtf8(current));
+    return current;
+  }
+  constexpr char kNoBase[] = "Unable to resolve base directory for session temp files.";
+  logError(kNoBase);
+  throw std::runtime_error(kNoBase);
+}
+
+fs::path baseTempDirectory() {
+  if (!baseDirectory) {
+    baseDirectory = resolveBaseTempDirectory();
+  }
+  return *baseDirectory;
+}
+
+void ensureExistingDirectory(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error && status.type() != fs::file_type::not_found) {
+    logWarning("Session temp directory exists() failed: code=", error.value(), ", message=", error.message());
+    throw std::runtime_error("Failed to check session temp directory existence.");
+  }
+  if (fs::exists(status)) {
+    if (fs::is_directory(status)) {
+      return;
+    }
+    logWarning("Session temp path is not a directory: path=", pathToUtf8(path), ", code=", error.value(),
+               ", message=", error.message());
+    throw std::runtime_error("Session temp path exists but is not a directory.");
+  }
+  error.clear();
+  const bool created = fs::create_directories(path, error);
+  if (created && !error) {
+    logDebug("Session temp directory created via ensureExistingDirectory: path=", pathToUtf8(path));
+    return;
+  }
+  logWarning("Session temp directory create failed: path=", pathToUtf8(path), ", code=", error.value(),
+             ", message=", error.message());
+  throw std::runtime_error("Failed to create session temp directory.");
+}
+
+fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
+  SpinLock guard;
+  const fs::path base = baseTempDirectory();
+  const std::string key = requestedKey.empty() ? std::string(kDefaultScope) : requestedKey;
+  const bool changed = scopeKey && *scopeKey != key;
+
+  if (!sessionId) {
+    logDebug("Allocating session temp directory for new scope.");
+  } else if (!changed) {
+    const fs::path current = sessionTempDirectoryPath();
+    ensureExistingDirectory(current);
+    ensureOwnerMarker(current);
+    return current;
+  } else {
+    logDebug("Session temp scope changed; rotating temp directory.");
+    if (retainTempFiles()) {
+      logDebug(kSkippingCleanup);
+    } else {
+      const fs::path previous = sessionTempDirectoryPath();
+      std::error_code error;
+      const std::uintmax_t removed = fs::remove_all(previous, error);
+      if (!error) {
+        logDebug("Session temp directory cleaned for scope switch: path=", pathToUtf8(previous),
+                 ", removed_entries=", static_cast<std::uint64_t>(removed));
+      } else {
+        logWarning("Failed to remove previous scoped temp directory. path=", pathToUtf8(previous),
+                   ", code=", error.value(), ", message=", error.message());
+      }
+    }
+    sessionId.reset();
+  }
+
+  scopeKey = key;
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    std::string id = makeSessionId();
+    const fs::path candidate = base / (kDirectoryPrefix + id);
+    std::error_code error;
+    const bool created = fs::create_directory(candidate, error);
+    if (created && !error) {
+      writeOwnerMarker(candidate);
+      sessionId = std::move(id);
+      logDebug("Session temp directory created: path=", pathToUtf8(candidate));
+      return candidate;
+    }
+    if (error) {
+      logWarning("Failed creating candidate session temp directory; retrying. code=", error.value(),
+                 ", message=", error.message());
+    }
+  }
+  logError("Unable to allocate a unique session temp directory after max attempts.");
+  throw std::runtime_error("Unable to allocate a unique session temp directory.");
+}
+
+void cleanupSessionTempDirectory() {
+  try {
+    SpinLock guard;
+    if (!sessionId) {
+      return;
+    }
+    if (retainTempFiles()) {
+      logDebug(kSkippingCleanup);
+      sessionId.reset();
+      scopeKey.reset();
+      return;
+    }
+    const fs::path current = sessionTempDirectoryPath();
+    std::error_code error;
+    const std::uintmax_t removed = fs::remove_all(current, error);
+    if (error) {
+      logWarning("Failed to remove session temp directory. path=", pathToUtf8(current), ", code=", error.value(),
+                 ", message=", error.message());
+      return;
+    }
+    logDebug("Session temp directory cleaned: path=", pathToUtf8(current), ", removed_entries=",
+             static_cast<std::uint64_t>(removed));
+    sessionId.reset();
+    scopeKey.reset();
+  } catch (...) {
+    logWarning("Session temp directory cleanup threw unknown exception.");
+  }
+}

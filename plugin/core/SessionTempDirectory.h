@@ -1,0 +1,20 @@
+// The session temporary directory: "pelorin-" + 16 hexadecimal digits under the user's
+// temporary-files directory, one at a time, for one upload scope key at a time.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The directory for the scope key (empty = "__default__"), existing on return; a new key
+// rotates to a new directory. Throws std::runtime_error.
+std::filesystem::path getScopedSessionTempDirectory(const std::string& scopeKey);
+// Removes the current directory unless pelorin_creo_retain_temp_files is true; never throws.
+void cleanupSessionTempDirectory();
+// Start-up: removes "pelorin-" directories whose owning process is gone; never throws.
+void cleanupStaleTempDirectories();
+
+void ensureExistingDirectory(const std::filesystem::path& path);
+std::string makeSessionId();
+std::filesystem::path baseTempDirectory();
+std::filesystem::path resolveBaseTempDirectory();
+bool isTrueValue(const std::string& text);

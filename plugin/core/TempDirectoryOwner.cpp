@@ -1,0 +1,130 @@
+#include "TempDirectoryOwner.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+const char kOwnerMarkerName[] = ".pelorin-owner";
+
+namespace {
+
+constexpr char kMarkerHeader[] = "pelorin-owner";
+
+std::uint64_t fileTimeValue(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+bool parseDecimal(const std::string& text, std::uint64_t& value) {
+  if (text.empty() || text.size() > 20) {
+    return false;
+  }
+  value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') {
+      return false;
+    }
+    const std::uint64_t digit = static_cast<std::uint64_t>(ch - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      return false;
+    }
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+struct ProcessHandle {
+  HANDLE handle = nullptr;
+  ~ProcessHandle() {
+    if (handle != nullptr) {
+      CloseHandle(handle);
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<ProcessIdentity> identityOfRunningProcess(std::uint32_t processId) {
+  ProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
+  if (process.handle == nullptr) {
+    return std::nullopt;
+  }
+  DWORD exitCode = 0;
+  if (!GetExitCodeProcess(process.handle, &exitCode) || exitCode != STILL_ACTIVE) {
+    return std::nullopt;
+  }
+  FILETIME creation{}, exit{}, kernel{}, user{};
+  if (!GetProcessTimes(process.handle, &creation, &exit, &kernel, &user)) {
+    return std::nullopt;
+  }
+  return ProcessIdentity{processId, fileTimeValue(creation)};
+}
+
+std::optional<ProcessIdentity> currentProcessIdentity() {
+  static const std::optional<ProcessIdentity> self = identityOfRunningProcess(GetCurrentProcessId());
+  return self;
+}
+
+std::string formatOwnerMarker(const ProcessIdentity& owner) {
+  std::ostringstream out;
+  out << kMarkerHeader << "\npid=" << owner.processId << "\ncreated=" << owner.creationTime << "\n";
+  return out.str();
+}
+
+std::optional<ProcessIdentity> parseOwnerMarker(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kMarkerHeader) {
+    return std::nullopt;
+  }
+  std::optional<std::uint64_t> pid;
+  std::optional<std::uint64_t> created;
+  while (std::getline(in, line)) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    if (!parseDecimal(line.substr(equals + 1), value)) {
+      return std::nullopt;
+    }
+    const std::string key = line.substr(0, equals);
+    if (key == "pid" && value <= UINT32_MAX) {
+      pid = value;
+    } else if (key == "created") {
+      created = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!pid || !created) {
+    return std::nullopt;
+  }
+  return ProcessIdentity{static_cast<std::uint32_t>(*pid), *created};
+}
+
+bool writeOwnerMarker(const std::filesystem::path& directory) {
+  const std::optional<ProcessIdentity> self = currentProcessIdentity();
+  if (!self) {
+    return false;
+  }
+  std::ofstream out(directory / kOwnerMarkerName, std::ios::binary | std::ios::trunc);
+  out << formatOwnerMarker(*self);
+  out.close();
+  return !out.fail();
+}
+
+bool ownerIsRunning(const std::filesystem::path& directory) {
+  std::ifstream in(directory / kOwnerMarkerName, std::ios::binary);
+  if (!in.is_open()) {
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::optional<ProcessIdentity> owner = parseOwnerMarker(content.str());
+  if (!owner) {
+    return false;
+  }
+  const std::optional<ProcessIdentity> running = identityOfRunningProcess(owner->processId);
+  return running && running->creationTime == owner->creationTime;
+}

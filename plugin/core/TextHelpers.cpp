@@ -1,0 +1,45 @@
+#include "TextHelpers.h"
+
+#include "WideText.h"
+
+#include <algorithm>
+
+namespace {
+
+// Windows paths already treat both separators alike; elsewhere "\" is an ordinary character,
+// so a path written with backslashes is turned into the generic form first.
+std::filesystem::path withGenericSeparators(const std::filesystem::path& path) {
+  std::string text = pathToUtf8(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return pathFromUtf8(text);
+}
+
+}  // namespace
+
+std::string toLowerAscii(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') {
+      ch = static_cast<char>(ch - 'A' + 'a');
+    }
+  }
+  return text;
+}
+
+// Removes the match of \.\d+$ : a dot and one or more decimal digits ending the name.
+std::string stripVersionSuffix(const std::string& name) {
+  size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') {
+    --digits;
+  }
+  if (digits == name.size() || digits == 0 || name[digits - 1] != '.') {
+    return name;
+  }
+  return name.substr(0, digits - 1);
+}
+
+bool containsPath(const std::vector<std::filesystem::path>& paths, const std::filesystem::path& path) {
+  const std::filesystem::path wanted = withGenericSeparators(path);
+  return std::any_of(paths.begin(), paths.end(), [&wanted](const std::filesystem::path& candidate) {
+    return withGenericSeparators(candidate) == wanted;
+  });
+}

@@ -1,0 +1,317 @@
+// The log: level filter, line format, the client library's tag, where lines go, whole lines
+// from many threads, the variadic forms, and the level's sources.
+#include "TestSupport.h"
+
+#include "Logging.h"
+#include "NubrixLoggerAdapter.h"
+#include "PelorinProperties.h"
+
+#include <windows.h>
+#ifndef _WIN32
+#include <win32_standin.h>
+#endif
+
+#include <ctime>
+#include <regex>
+#include <thread>
+
+using coretest::CoreTest;
+using coretest::LogEntry;
+
+namespace {
+
+class Logging : public CoreTest {};
+
+struct FilterCase {
+  const char* level;
+  bool debug, info, warning, error;
+};
+
+class LevelFilter : public CoreTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(LevelFilter, WritesOnlyAtOrAboveTheLevel) {
+  const FilterCase& c = GetParam();
+  setLevel(c.level);
+  logDebug("d");
+  logInfo("i");
+  logWarning("w");
+  logError("e");
+  std::vector<std::string> expected;
+  for (auto [on, text] : {std::pair{c.debug, "d"}, {c.info, "i"}, {c.warning, "w"}, {c.error, "e"}}) {
+    if (on) {
+      expected.push_back(text);
+    }
+  }
+  EXPECT_EQ(coretest::messagesOf(log()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFilter,
+                         ::testing::Values(FilterCase{"DEBUG", true, true, true, true},
+                                           FilterCase{"INFO", false, true, true, true},
+                                           FilterCase{"WARNING", false, false, true, true},
+                                           FilterCase{"ERROR", false, false, false, true}));
+
+TEST_F(Logging, LineHasTimeOffsetLevelAndProductTagAndEndsWithCrLf) {
+  logWarning("disk is full");
+  const std::string content = coretest::readTextFile(logFile());
+  EXPECT_TRUE(std::regex_match(
+      content, std::regex(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} [+-]\d{4}\] \[WARNING\] \[Pelorin\] disk is full\r\n)")))
+      << content;
+}
+
+TEST_F(Logging, TimeCarriesTheLocalOffsetFromUtc) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the time zone is set through TZ on the native lane only";
+#else
+  struct Zone {
+    const char* tz;
+    const char* offset;
+  };
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous == nullptr ? "" : previous;
+  for (const Zone& zone : {Zone{"UTC0", "+0000"}, Zone{"XST-01:30", "+0130"}, Zone{"YST+05", "-0500"},
+                           Zone{"ZST-14", "+1400"}}) {
+    coretest::setEnvironment("TZ", zone.tz);
+    tzset();
+    const std::string line = formatLogLine("INFO", "x");
+    EXPECT_EQ(line.substr(21, 5), zone.offset) << zone.tz << ": " << line;
+  }
+  coretest::setEnvironment("TZ", saved);
+  tzset();
+#endif
+}
+
+TEST_F(Logging, ClientLibraryTagReplacesTheProductTag) {
+  struct Case {
+    const char* message;
+    const char* written;
+  };
+  for (const Case& c : {Case{"[nubrix] Calling Upload", "[nubrix] Calling Upload"},
+                        Case{"[nubrix]", "[nubrix]"},
+                        Case{"[nubri", "[Pelorin] [nubri"},
+                        Case{"[Nubrix] x", "[Pelorin] [Nubrix] x"},
+                        Case{" [nubrix] x", "[Pelorin]  [nubrix] x"},
+                        Case{"", "[Pelorin] "}}) {
+    const std::string line = formatLogLine("INFO", c.message);
+    EXPECT_EQ(line.substr(line.find("[INFO] ") + 7), c.written) << c.message;
+  }
+  const std::string nullMessage = formatLogLine("ERROR", nullptr);
+  EXPECT_EQ(nullMessage.substr(nullMessage.find("[ERROR] ") + 8), "[Pelorin] ");
+}
+
+TEST_F(Logging, ClientLibraryMessagesFollowThePluginLevelWithoutTheProductTag) {
+  setLevel("WARNING");
+  NubrixLoggerAdapter adapter;
+  nubrix::INubrixLogger& logger = adapter;
+  logger.debug("[nubrix] Calling GetCurrentUser");
+  logger.info("[nubrix] info");
+  logger.warning("[nubrix] LocalAuthFlowLogout token revocation failed");
+  logger.error("[nubrix] GetCurrentUser failed: 401");
+  const auto entries = log();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].tag, "WARNING");
+  EXPECT_EQ(entries[0].message, "[nubrix] LocalAuthFlowLogout token revocation failed");
+  EXPECT_EQ(entries[1].tag, "ERROR");
+  EXPECT_EQ(entries[1].message, "[nubrix] GetCurrentUser failed: 401");
+}
+
+TEST_F(Logging, LineBreaksInsideAMessageStay) {
+  logError("first\nsecond");
+  EXPECT_NE(coretest::readTextFile(logFile()).find("[Pelorin] first\nsecond\r\n"), std::string::npos);
+}
+
+TEST_F(Logging, EachLineGoesToTheCurrentDirectoryOfTheMomentAndIsAppended) {
+  logInfo("one");
+  coretest::ScratchDirectory other("other-cwd");
+  std::filesystem::current_path(other.path());
+  logInfo("two");
+  std::filesystem::current_path(workDirectory());
+  logInfo("three");
+  EXPECT_EQ(coretest::messagesOf(log()), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(coretest::messagesOf(coretest::readLog(other.path() / "pelorin-integration.log")),
+            std::vector<std::string>{"two"});
+}
+
+TEST_F(Logging, AFileThatCannotBeOpenedLosesTheLineSilently) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the open failure is injected through the native Win32 stand-in";
+#else
+  Win32StandinFail("CreateFileW", ERROR_ACCESS_DENIED, 1);
+  logError("lost");
+  logError("kept");
+  coretest::resetWin32Standin();
+  EXPECT_EQ(coretest::messagesOf(log()), std::vector<std::string>{"kept"});
+#endif
+}
+
+TEST_F(Logging, VariadicFormsStreamEveryPartIntoOneMessage) {
+  logError("path=", std::filesystem::path("dir \"q\"/f.prt"), ", n=", 42, ", u=",
+           std::uint64_t{18446744073709551615ULL}, ", neg=", std::int64_t{-7}, ", flag=", true, ", off=", false,
+           ", s=", std::string("text"));
+  EXPECT_EQ(coretest::messagesOf(log()),
+            std::vector<std::string>{"path=\"dir \\\"q\\\"/f.prt\", n=42, u=18446744073709551615, neg=-7, flag=1, "
+                                     "off=0, s=text"});
+}
+
+TEST_F(Logging, PathsAreQuotedWithBackslashesAndQuotesEscaped) {
+  EXPECT_EQ(logdetail::quotedPath(std::filesystem::path("a\\b\"c")), "\"a\\\\b\\\"c\"");
+  EXPECT_EQ(logdetail::quotedPath(std::filesystem::path("plain")), "\"plain\"");
+}
+
+struct StreamProbe {
+  int* streamed;
+};
+std::ostream& operator<<(std::ostream& out, const StreamProbe& probe) {
+  ++*probe.streamed;
+  return out << "probe";
+}
+
+TEST_F(Logging, VariadicMessageIsBuiltEvenWhenItsLevelIsFilteredOut) {
+  setLevel("ERROR");
+  int streamed = 0;
+  logDebug("a", StreamProbe{&streamed});
+  EXPECT_EQ(streamed, 1);
+  EXPECT_FALSE(std::filesystem::exists(logFile()));
+}
+
+TEST_F(Logging, AddressQueriesAndFragmentsNeverReachTheLog) {
+  logInfo("Logout URL returned: https://login.pelorin.example/v2/logout?id_token_hint=SECRET1&returnTo=x");
+  logInfo("[nubrix] visit HTTP://host/cb#access_token=SECRET2 then \"https://a.example/p?code=SECRET3\" done");
+  logInfo("no query: https://app.pelorin.example/workspace/7");
+  const std::string content = coretest::readTextFile(logFile());
+  for (const char* secret : {"SECRET1", "SECRET2", "SECRET3", "returnTo"}) {
+    EXPECT_EQ(content.find(secret), std::string::npos) << secret;
+  }
+  const auto messages = coretest::messagesOf(log());
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], "Logout URL returned: https://login.pelorin.example/v2/logout?<redacted>");
+  EXPECT_EQ(messages[1], "[nubrix] visit HTTP://host/cb#<redacted> then \"https://a.example/p?<redacted>\" done");
+  EXPECT_EQ(messages[2], "no query: https://app.pelorin.example/workspace/7");
+}
+
+TEST_F(Logging, ThreadsEightAppendWholeLines) {
+  constexpr int kThreads = 8;
+  constexpr int kLines = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      const std::string filler(100 + t * 37, static_cast<char>('a' + t));
+      for (int i = 0; i < kLines; ++i) {
+        logWarning("thread=", t, " line=", i, " ", filler);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  const std::vector<LogEntry> entries = log();
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kThreads * kLines));
+  std::vector<int> next(kThreads, 0);
+  const std::regex shape(R"(\[Pelorin\] thread=(\d) line=(\d+) ([a-h]+))");
+  for (const LogEntry& entry : entries) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(entry.message, match, shape)) << entry.raw.substr(0, 120);
+    const int t = std::stoi(match[1]);
+    EXPECT_EQ(std::stoi(match[2]), next[t]++) << "lines of one thread keep their order";
+    EXPECT_EQ(match[3].str(), std::string(100 + t * 37, static_cast<char>('a' + t)));
+  }
+}
+
+struct ParseCase {
+  const char* text;
+  std::optional<LogLevel> level;
+};
+
+TEST(LogLevelNames, ParseIsCaseInsensitiveWholeWordWithoutTrimming) {
+  for (const ParseCase& c : {ParseCase{"DEBUG", LogLevel::Debug}, ParseCase{"debug", LogLevel::Debug},
+                             ParseCase{"Info", LogLevel::Info}, ParseCase{"warn", LogLevel::Warning},
+                             ParseCase{"WARNING", LogLevel::Warning}, ParseCase{"eRrOr", LogLevel::Error},
+                             ParseCase{" DEBUG", std::nullopt}, ParseCase{"DEBUG ", std::nullopt},
+                             ParseCase{"WARNINGS", std::nullopt}, ParseCase{"", std::nullopt},
+                             ParseCase{"verbose", std::nullopt}, ParseCase{"3", std::nullopt}}) {
+    EXPECT_EQ(parseLogLevel(c.text), c.level) << '"' << c.text << '"';
+  }
+}
+
+TEST(LogLevelNames, NamesForTheClientLibrary) {
+  EXPECT_EQ(logLevelName(LogLevel::Debug), "debug");
+  EXPECT_EQ(logLevelName(LogLevel::Info), "info");
+  EXPECT_EQ(logLevelName(LogLevel::Warning), "warning");
+  EXPECT_EQ(logLevelName(LogLevel::Error), "error");
+  EXPECT_EQ(logLevelName(static_cast<LogLevel>(9)), "info");
+}
+
+class LevelSources : public CoreTest {};
+
+TEST_F(LevelSources, AnnouncementIsWrittenWhateverTheLevel) {
+  setLevel("ERROR");
+  announceLogLevel("env", LogLevel::Debug);
+  announceLogLevel(nullptr, LogLevel::Warning);
+  announceLogLevel("", static_cast<LogLevel>(7));
+  const auto entries = log();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].tag, "INFO");
+  EXPECT_EQ(coretest::messagesOf(entries),
+            (std::vector<std::string>{"Log level set to DEBUG (env)", "Log level set to WARNING",
+                                      "Log level set to INFO"}));
+}
+
+TEST_F(LevelSources, PropertyLevelIsTrimmedByTheLoaderAndAnnounced) {
+  useProperties("pelorin_creo_log_level =  Debug  \n");
+  applyLogLevelProperty();
+  EXPECT_EQ(currentLogLevel(), LogLevel::Debug);
+  EXPECT_EQ(coretest::messagesOf(log()), std::vector<std::string>{"Log level set to DEBUG (properties)"});
+}
+
+TEST_F(LevelSources, PropertyLevelEqualToTheCurrentOneChangesAndWritesNothing) {
+  useProperties("pelorin_creo_log_level=info\n");
+  applyLogLevelProperty();
+  EXPECT_EQ(currentLogLevel(), LogLevel::Info);
+  EXPECT_FALSE(std::filesystem::exists(logFile()));
+}
+
+TEST_F(LevelSources, UnrecognisedPropertyLevelWarnsEvenAtErrorAndKeepsTheLevel) {
+  setLevel("ERROR");
+  useProperties("pelorin_creo_log_level=loud\n");
+  applyLogLevelProperty();
+  EXPECT_EQ(currentLogLevel(), LogLevel::Error);
+  const auto entries = log();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].tag, "WARNING");
+  EXPECT_EQ(entries[0].message,
+            "[Pelorin] pelorin.properties: unrecognised value for pelorin_creo_log_level: \"loud\" \xE2\x80\x94 ignoring.");
+}
+
+TEST_F(LevelSources, EnvironmentVariableSetsTheLevelAndNamesItsSource) {
+  struct Case {
+    const char* value;
+    LogLevel level;
+    const char* announcement;
+  };
+  for (const Case& c : {Case{"warn", LogLevel::Warning, "Log level set to WARNING (env)"},
+                        Case{"DEBUG", LogLevel::Debug, "Log level set to DEBUG (env)"},
+                        Case{"chatty", LogLevel::Info, "Log level set to INFO (default)"},
+                        Case{"", LogLevel::Info, "Log level set to INFO (default)"}}) {
+    coretest::setEnvironment("PELORIN_CREO_LOG_LEVEL", c.value);
+    std::filesystem::remove(logFile());
+    initialLogLevel();
+    EXPECT_EQ(currentLogLevel(), c.level) << c.value;
+    EXPECT_EQ(coretest::messagesOf(log()), std::vector<std::string>{c.announcement}) << c.value;
+  }
+  coretest::setEnvironment("PELORIN_CREO_LOG_LEVEL", "");
+  initialLogLevel();
+}
+
+// Registered on its own with PELORIN_CREO_LOG_LEVEL set: the level is in force before any code
+// of the test runs, as it is before Creo calls the start entry.
+TEST(LoadTimeLevel, ComesFromTheEnvironmentWhenTheModuleLoads) {
+  const std::string expected = getEnvironmentVariable("PELORIN_TEST_EXPECTED_LEVEL");
+  if (expected.empty()) {
+    GTEST_SKIP() << "run by the load-time registrations only";
+  }
+  const std::optional<LogLevel> parsed = parseLogLevel(expected);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(currentLogLevel(), *parsed);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// Toolkit strings and toolkit exceptions as std::string.
+#pragma once
+
+#include <pfcExceptions.h>
+#include <xstring.h>
+
+#include <string>
+
+// The string's own narrow form, else the toolkit's C-string conversion; empty for a null string.
+std::string toStdString(const xstring& text);
+// The class name of the exception's dynamic type, e.g. "pfcXToolkitNotFound".
+std::string toolkitErrorText(const xthrowable& error);
