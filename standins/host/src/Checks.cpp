@@ -1,0 +1,68 @@
+#include "Checks.h"
+
+#include <creo_standin/Calls.h>
+#include <creo_standin/Dialogs.h>
+
+namespace creohost {
+namespace {
+
+namespace dialogs = creostandin::dialogs;
+
+std::string describeAction(const dialogs::UserAction& action) {
+  switch (action.kind) {
+    case dialogs::ActionKind::Press: return "press " + action.component + " in " + action.dialog;
+    case dialogs::ActionKind::Select: return "select " + action.item + " in " + action.component + " of " + action.dialog;
+    case dialogs::ActionKind::Close: return "close " + action.dialog;
+    case dialogs::ActionKind::Wait: return "wait until " + action.condition + " in " + action.dialog;
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::vector<std::string> scriptProblems(const RunContext& context) {
+  std::vector<std::string> problems = context.stepFailures;
+  for (const dialogs::ScriptFailure& failure : dialogs::failures()) {
+    problems.push_back(dialogs::describe(failure));
+  }
+  for (const dialogs::UserAction& action : dialogs::pendingActions()) {
+    problems.push_back("scripted action never taken: " + describeAction(action));
+  }
+  for (const creostandin::CallRecord& call : creostandin::offThreadCalls()) {
+    problems.push_back("toolkit call off the UI thread: #" + std::to_string(call.sequence) + " " + call.call +
+                       (call.object.empty() ? "" : " (" + call.object + ")"));
+  }
+  return problems;
+}
+
+std::vector<std::string> leftoverProblems(const RunContext& context) {
+  std::vector<std::string> problems;
+  if (!context.pressed) {
+    return problems;
+  }
+  for (const std::string& name : dialogs::existingDialogs()) {
+    problems.push_back("dialog left: " + name);
+  }
+  for (const dialogs::ListenerRecord& listener : dialogs::listenerRegistrations()) {
+    if (!listener.deleted) {
+      problems.push_back("listener never deleted: #" + std::to_string(listener.id) + " on " + listener.dialog +
+                         (listener.component.empty() || listener.component == listener.dialog
+                              ? std::string()
+                              : "." + listener.component) +
+                         " (showing " + std::to_string(listener.showing) + ")");
+    }
+  }
+  const long listeners = dialogs::liveListeners();
+  if (listeners != context.listenersBefore) {
+    problems.push_back("dialog listener objects alive: " + std::to_string(listeners) + ", before the first press " +
+                       std::to_string(context.listenersBefore));
+  }
+  const long objects = creostandin::liveObjects();
+  if (objects != context.objectsBefore) {
+    problems.push_back("toolkit objects alive: " + std::to_string(objects) + ", before the first press " +
+                       std::to_string(context.objectsBefore));
+  }
+  return problems;
+}
+
+}  // namespace creohost

@@ -1,0 +1,37 @@
+// creo-host's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace creohost {
+
+struct HostOptions {
+  std::string registration;
+  std::optional<std::string> scenario;
+  std::optional<std::string> workdir;
+  bool printLog = false;
+  bool printCalls = false;
+  bool torture = false;
+  std::uint64_t failCall = 0;  // 0: none
+  std::string failKind = "pfcXToolkitGeneralError";
+  bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `arguments` without the program name.
+HostOptions parseOptions(const std::vector<std::string>& arguments);
+const char* usageText();
+
+// The arguments that run the same scenario again with the same printing (for a torture
+// child), without any torture option.
+std::vector<std::string> rerunArguments(const HostOptions& options);
+
+}  // namespace creohost

@@ -1,0 +1,193 @@
+#include "Run.h"
+
+#include "Application.h"
+#include "Checks.h"
+#include "HostScenario.h"
+#include "Platform.h"
+#include "Registration.h"
+#include "RunSetup.h"
+#include "ServiceCore.h"
+#include "Steps.h"
+#include "Transcript.h"
+
+#include <creo_standin/Calls.h>
+#include <creo_standin/TextDirectory.h>
+#include <creo_standin/World.h>
+
+#include <memory>
+#include <optional>
+
+namespace creohost {
+namespace {
+
+creostandin::Fault faultOfKind(const std::string& kind) {
+  if (kind == "processor") {
+    return creostandin::processorFault();
+  }
+  if (kind == "runtime") {
+    return creostandin::runtimeFault("injected fault");
+  }
+  return creostandin::toolkitFault(kind);
+}
+
+std::string narrowText(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    out.push_back(c > 0 && c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return out;
+}
+
+void printProblems(Transcript& transcript, const std::string& title, const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems) {
+    transcript.line("[" + title + "] " + problem);
+  }
+}
+
+// What the failing call of a torture run was, for its result line.
+std::string failedCallText(std::uint64_t number) {
+  for (const creostandin::CallRecord& call : creostandin::callLog()) {
+    if (call.sequence == number) {
+      return "call " + std::to_string(number) + " " + call.call + (call.object.empty() ? "" : " (" + call.object + ")");
+    }
+  }
+  return "call " + std::to_string(number) + " never made";
+}
+
+struct Loaded {
+  Registration registration;
+  HostScenario scenario;
+};
+
+std::optional<Loaded> readInputs(const HostOptions& options, Transcript& transcript) {
+  try {
+    Loaded loaded{readRegistration(pathFromUtf8(options.registration)), HostScenario()};
+    if (options.scenario) {
+      loaded.scenario = readHostScenario(pathFromUtf8(*options.scenario));
+    }
+    return loaded;
+  } catch (const std::exception& error) {
+    transcript.line(std::string("creo-host: ") + error.what());
+    return std::nullopt;
+  }
+}
+
+bool enterWorkdir(const std::string& workdir, Transcript& transcript) {
+  try {
+    std::filesystem::create_directories(pathFromUtf8(workdir));
+    std::filesystem::current_path(pathFromUtf8(workdir));
+    return true;
+  } catch (const std::exception& error) {
+    transcript.line("creo-host: cannot work in " + workdir + ": " + error.what());
+    return false;
+  }
+}
+
+// Prints the problems and the result line; gives the exit code.
+int verdict(const HostOptions& options, RunContext& context, const std::vector<std::string>& leftovers,
+            std::uint64_t calls, int startResult) {
+  Transcript& transcript = context.transcript;
+  const std::vector<std::string> problems = scriptProblems(context);
+  printProblems(transcript, "problem", problems);
+  printProblems(transcript, "left behind", leftovers);
+  printProblems(transcript, "escaped into Creo", context.escapes);
+  if (context.pressed) {
+    transcript.line(kCallCountLine + std::to_string(calls));
+  }
+  if (options.failCall != 0) {
+    const bool clean = leftovers.empty() && context.escapes.empty();
+    transcript.line(kTortureResultLine + std::string(clean ? "clean" : "dirty") + "; " +
+                    failedCallText(options.failCall));
+    return clean ? kExitOk : kExitDirty;
+  }
+  const bool ok = startResult == 0 && problems.empty() && leftovers.empty() && context.escapes.empty();
+  transcript.line(std::string("creo-host: ") + (ok ? "run passed" : "run FAILED"));
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options, std::ostream& out) {
+  Transcript transcript(out);
+  // Files named on the command line are read before the working directory changes.
+  std::optional<Loaded> inputs = readInputs(options, transcript);
+  if (!inputs) {
+    return kExitCannotRun;
+  }
+  if (options.workdir && !enterWorkdir(*options.workdir, transcript)) {
+    return kExitCannotRun;
+  }
+  const Registration& registration = inputs->registration;
+  const HostScenario& scenario = inputs->scenario;
+
+  RunContext context(transcript);
+  context.failCall = options.failCall;
+  context.fault = faultOfKind(options.failKind);
+  RunFolder folder;
+  std::unique_ptr<Application> application;
+  try {
+    prepareProcess(scenario, folder, context);
+    creostandin::markUiThread();
+    creostandin::setTextDirectory(pathToUtf8(registration.textDir));
+    prepareSession(scenario, context);
+    creostandin::setNavigationListener([&transcript](const std::string& url) {
+      transcript.catchUp();
+      if (service::browserVisit(url)) {
+        transcript.line("[service] the browser visit completed the sign-in");
+      }
+    });
+    transcript.line("creo-host: starting \"" + registration.name + "\" (" + pathToUtf8(registration.execFile.filename()) +
+                    ")");
+    application = std::make_unique<Application>(registration.execFile);
+  } catch (const std::exception& error) {
+    transcript.line(std::string("creo-host: ") + error.what());
+    return kExitCannotRun;
+  }
+
+  StartResult started;
+  try {
+    started = application->start("creo-host");
+  } catch (...) {
+    context.escapes.push_back("user_initialize_plus: " + currentExceptionKind());
+  }
+  transcript.catchUp();
+  transcript.line("creo-host: user_initialize_plus returned " + std::to_string(started.result));
+  if (!started.errorText.empty()) {
+    transcript.line("creo-host: the application's error text: " + narrowText(started.errorText));
+  }
+
+  if (started.result == 0) {
+    runSteps(scenario.steps, context);
+  } else if (!scenario.steps.empty()) {
+    transcript.line("creo-host: the application did not start; its steps are skipped");
+  }
+  transcript.catchUp();
+  const std::uint64_t calls = creostandin::callCount();
+  const std::vector<std::string> leftovers = leftoverProblems(context);
+
+  if (service::loaded()) {
+    printRecord("service", context);
+  }
+  if (options.printCalls) {
+    printRecord("calls", context);
+  }
+  if (started.result == 0) {
+    // Creo stops only applications that started.
+    try {
+      application->stop();
+    } catch (...) {
+      context.escapes.push_back("user_terminate_plus: " + currentExceptionKind());
+    }
+    transcript.line("creo-host: user_terminate_plus called");
+  }
+  transcript.catchUp();
+  // After the stop entry, so its lines are in.
+  if (options.printLog || scenario.printLog) {
+    printRecord("log", context);
+  }
+  creostandin::setNavigationListener(nullptr);
+
+  return verdict(options, context, leftovers, calls, started.result);
+}
+
+}  // namespace creohost

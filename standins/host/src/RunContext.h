@@ -1,0 +1,34 @@
+// State of one creo-host run shared by its steps and its end-of-run checks.
+#pragma once
+
+#include "Transcript.h"
+
+#include <creo_standin/Calls.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace creohost {
+
+struct RunContext {
+  explicit RunContext(Transcript& t) : transcript(t) {}
+
+  Transcript& transcript;
+  std::filesystem::path pluginLog;  // pelorin-integration.log in the working directory
+
+  // A torture run: the toolkit call with this number from the first press on fails (0: none).
+  std::uint64_t failCall = 0;
+  creostandin::Fault fault;
+
+  // Taken just before the first press.
+  bool pressed = false;
+  long objectsBefore = 0;
+  long listenersBefore = 0;
+
+  std::vector<std::string> stepFailures;
+  std::vector<std::string> escapes;  // exceptions that left an entry or listener into Creo
+};
+
+}  // namespace creohost

@@ -1,0 +1,211 @@
+#include "Steps.h"
+
+#include "Conditions.h"
+#include "Platform.h"
+#include "ServiceCore.h"
+
+#include <creo_standin/Calls.h>
+#include <creo_standin/Dialogs.h>
+#include <creo_standin/World.h>
+#include <pfcExceptions.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <thread>
+
+namespace creohost {
+namespace {
+
+namespace dialogs = creostandin::dialogs;
+using nlohmann::json;
+
+constexpr auto kPoll = std::chrono::milliseconds(10);
+
+void fail(RunContext& context, std::size_t index, const std::string& what) {
+  const std::string text = "step " + std::to_string(index + 1) + ": " + what;
+  context.stepFailures.push_back(text);
+  context.transcript.line("[step failed] " + text);
+}
+
+// The first press starts the stretch that torture runs count and fault.
+void beforeFirstPress(RunContext& context) {
+  if (context.pressed) {
+    return;
+  }
+  context.pressed = true;
+  context.objectsBefore = creostandin::liveObjects();
+  context.listenersBefore = dialogs::liveListeners();
+  creostandin::clearCallLog();
+  if (context.failCall != 0) {
+    creostandin::failCallNumber(context.failCall, context.fault);
+  }
+}
+
+void press(const Step& step, std::size_t index, RunContext& context) {
+  beforeFirstPress(context);
+  context.transcript.line("[press] " + step.text);
+  try {
+    if (!creostandin::pressCommand(step.text)) {
+      fail(context, index, "no command \"" + step.text + "\" with a listener to press");
+    }
+  } catch (...) {
+    const std::string kind = currentExceptionKind();
+    context.escapes.push_back("the listener of " + step.text + ": " + kind);
+    fail(context, index, "an exception escaped the command's listener: " + kind);
+  }
+}
+
+bool waitUntil(const Condition& condition, long milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
+}
+
+std::string argumentText(const json& argument) {
+  for (const char* number : {"uint64", "int64", "byte"}) {
+    if (argument.contains(number)) {
+      return argument.at(number).dump();
+    }
+  }
+  if (argument.contains("text") && argument.at("text").is_string()) {
+    return argument.at("text").dump();
+  }
+  return argument.dump();
+}
+
+std::string serviceCalls() {
+  const auto log = service::callLogJson();
+  if (!log) {
+    return "(the service core is not loaded)\n";
+  }
+  const json calls = json::parse(*log, nullptr, false);
+  if (!calls.is_array()) {
+    return "(unreadable call log)\n";
+  }
+  std::string out;
+  for (const json& call : calls) {
+    std::string line = call.value("function", std::string("?")) + "(";
+    const json args = call.value("args", json::array());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      line += (i == 0 ? "" : ", ") + argumentText(args[i]);
+    }
+    out += line + ")\n";
+  }
+  return out.empty() ? "(no calls)\n" : out;
+}
+
+std::string toolkitCalls() {
+  std::string out;
+  for (const creostandin::CallRecord& call : creostandin::callLog()) {
+    out += "#" + std::to_string(call.sequence) + " " + call.call + (call.object.empty() ? "" : " (" + call.object + ")") +
+           (call.offUiThread ? " [off the UI thread]" : "") + "\n";
+  }
+  return out.empty() ? "(no calls)\n" : out;
+}
+
+std::string currentDialogs() {
+  std::string out;
+  for (const std::string& name : dialogs::existingDialogs()) {
+    if (const auto view = dialogs::dialog(name)) {
+      out += dialogs::render(*view);
+    }
+  }
+  return out.empty() ? "(no dialog)\n" : out;
+}
+
+}  // namespace
+
+std::string currentExceptionKind() {
+  try {
+    throw;
+  } catch (const xthrowable& error) {
+    const char* name = error.GetXClassName().CastToCString();
+    return std::string("toolkit exception ") + (name != nullptr ? name : "?");
+  } catch (const std::exception& error) {
+    return std::string("standard exception: ") + error.what();
+  } catch (const xprocessorfault& fault) {
+    return std::string("processor fault in ") + (fault.where != nullptr ? fault.where : "?");
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+}
+
+void queueUserActions(const std::string& actionsJson, const RunContext& context) {
+  const json actions = json::parse(actionsJson, nullptr, false);
+  if (actions.is_array()) {
+    for (const json& action : actions) {
+      if (!action.is_object() || action.value("action", std::string()) != "wait") {
+        continue;
+      }
+      const std::string name = action.value("condition", std::string());
+      if (Condition condition = makeCondition(name, context.pluginLog)) {
+        dialogs::registerCondition(name, condition);
+      }
+    }
+  }
+  dialogs::loadScenario(actionsJson);
+}
+
+void printRecord(const std::string& what, RunContext& context) {
+  context.transcript.catchUp();
+  if (what == "log") {
+    const std::string log = readFileText(context.pluginLog).value_or(std::string());
+    context.transcript.block("[plug-in log]", log.empty() ? "(empty)\n" : log);
+  } else if (what == "service") {
+    context.transcript.block("[service calls]", serviceCalls());
+  } else if (what == "calls") {
+    context.transcript.block("[toolkit calls]", toolkitCalls());
+  } else {
+    context.transcript.block("[dialogs now]", currentDialogs());
+  }
+}
+
+void runSteps(const std::vector<Step>& steps, RunContext& context) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    switch (step.kind) {
+      case Step::Kind::Press:
+        press(step, i, context);
+        break;
+      case Step::Kind::Wait:
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds));
+        break;
+      case Step::Kind::WaitFor:
+        if (!waitUntil(makeCondition(step.text, context.pluginLog), step.milliseconds)) {
+          fail(context, i, step.text + " did not come true in " + std::to_string(step.milliseconds) + " ms");
+        }
+        break;
+      case Step::Kind::Expect:
+      case Step::Kind::ExpectNot: {
+        const bool wanted = step.kind == Step::Kind::Expect;
+        context.transcript.catchUp();
+        if (makeCondition(step.text, context.pluginLog)() != wanted) {
+          fail(context, i, std::string("expected ") + (wanted ? "" : "not ") + step.text);
+        }
+        break;
+      }
+      case Step::Kind::User:
+        try {
+          queueUserActions(step.text, context);
+        } catch (const std::exception& error) {
+          fail(context, i, error.what());
+        }
+        break;
+      case Step::Kind::Print:
+        printRecord(step.text, context);
+        break;
+      case Step::Kind::Note:
+        context.transcript.line("[note] " + step.text);
+        break;
+    }
+    context.transcript.catchUp();
+  }
+}
+
+}  // namespace creohost

@@ -1,0 +1,228 @@
+// creo-host as a user runs it: the real executable in a child process, starting the test
+// plug-in from a registration file and playing a scenario.
+#include "Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace creohost {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+constexpr char kHost[] = "creo-host.exe";
+#else
+constexpr char kHost[] = "creo-host";
+#endif
+
+// bin/: creo-host, the test plug-in and host-test/ with the registration files and scenarios.
+fs::path binFolder() {
+  return executablePath().parent_path();
+}
+
+fs::path testFile(const std::string& name) {
+  return binFolder() / "host-test" / name;
+}
+
+struct Output {
+  long exitCode = -1;
+  bool crashed = false;
+  std::string text;
+};
+
+class HostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');  // parameterised names hold a '/'
+
+    folder_ = fs::temp_directory_path() / ("creo-host-e2e-" + std::to_string(processId()) + "-" + test);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  fs::path writeScenario(const std::string& name, const std::string& json) {
+    const fs::path file = folder_ / name;
+    std::ofstream(file, std::ios::binary) << json;
+    return file;
+  }
+
+  Output run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), pathToUtf8(binFolder() / kHost));
+    arguments.insert(arguments.end(), {"--workdir", pathToUtf8(folder_ / "work")});
+    const fs::path captured = folder_ / "output.txt";
+    const ChildResult child = runChild(arguments, captured);
+    EXPECT_TRUE(child.started) << child.description;
+    std::ifstream in(captured, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Output{child.exitCode, child.crashed, text.str()};
+  }
+
+  fs::path folder_;
+};
+
+// Each text must appear, in this order.
+::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, at);
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure() << "missing (in order): " << part << "\n--- output ---\n" << text;
+    }
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(HostRun, TestPluginSignInRoad) {
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(testFile("test-plugin-sign-in.json"))});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_TRUE(inOrder(out.text, {
+                                    "creo-host: starting \"creo-host-test\" (host-test-plugin.dll)",
+                                    "[test-plugin] started",
+                                    "creo-host: user_initialize_plus returned 0",
+                                    "[press] pelorinRibbonButton",
+                                    "[dialog] Start displayed",
+                                    "Dialog Start \"Sign in to Pelorin\"",
+                                    "LoginButton: [Sign In]",
+                                    "[user] press LoginButton in Start",
+                                    "[browser] window 1, size 50: "
+                                    "https://signin.example.test/authorize?client_id=creo-host-test&state=4711",
+                                    "[test-plugin] stopped",
+                                    "creo-host: user_terminate_plus called",
+                                    "creo-host: run passed",
+                                }));
+  EXPECT_EQ(out.text.find("[problem]"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("[left behind]"), std::string::npos) << out.text;
+}
+
+TEST_F(HostRun, BrowserVisitCompletesTheCoreSignIn) {
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(writeScenario("core.json", R"({
+    "environment": {"CREO_HOST_TEST_PLUGIN_SIGN_IN": "core"},
+    "session": {"extraWindows": 1},
+    "user": [{"dialog": "Start", "action": "press", "component": "LoginButton"}],
+    "steps": [{"press": "pelorinRibbonButton"}, {"expect": "serviceCall:LocalAuthFlowAuthorize"}]})"))});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_TRUE(inOrder(out.text, {"[user] press LoginButton in Start", "[browser] window 1, size 50: http", "state=",
+                                 "[service] the browser visit completed the sign-in", "[service calls]",
+                                 "LocalAuthFlowAuthorize()", "creo-host: run passed"}));
+}
+
+struct FailingRun {
+  const char* what;
+  const char* registration;  // in host-test/
+  const char* scenario;      // written into the test's folder; empty: none
+  long exitCode;
+  std::vector<std::string> texts;  // in order
+};
+
+void PrintTo(const FailingRun& run, std::ostream* out) {
+  *out << run.what;
+}
+
+class HostRunFails : public HostRun, public ::testing::WithParamInterface<FailingRun> {};
+
+TEST_P(HostRunFails, WithAClearMessageAndExitCode) {
+  const FailingRun& c = GetParam();
+  std::vector<std::string> arguments = {pathToUtf8(testFile(c.registration))};
+  if (*c.scenario != '\0') {
+    arguments.push_back(pathToUtf8(writeScenario("scenario.json", c.scenario)));
+  }
+  const Output out = run(arguments);
+  EXPECT_FALSE(out.crashed) << out.text;
+  EXPECT_EQ(out.exitCode, c.exitCode) << out.text;
+  EXPECT_TRUE(inOrder(out.text, c.texts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostRunFails,
+    ::testing::Values(
+        FailingRun{"NoExecFile", "missing-exec-file.dat", "", 2, {"missing-exec-file.dat: missing field \"exec_file\""}},
+        FailingRun{"DllNotThere",
+                   "missing-dll.dat",
+                   "",
+                   2,
+                   {"creo-host: cannot load ", "no-such-plugin.dll: Win32 error 126"}},
+        FailingRun{"UserNeverSignsIn",
+                   "protk.dat",
+                   R"({"session": {"extraWindows": 1}, "steps": [{"press": "pelorinRibbonButton"}]})",
+                   1,
+                   {"[dialog] Start displayed", "[failure] unscripted activation in Start",
+                    "[test-plugin] stopped", "[problem] unscripted activation in Start", "run FAILED"}},
+        FailingRun{"ExpectationNotMet",
+                   "protk.dat",
+                   R"({"user": [{"dialog": "Start", "action": "press", "component": "LoginButton"}],
+                       "steps": [{"press": "pelorinRibbonButton"}, {"expect": "navigated"}]})",
+                   1,
+                   {"[test-plugin] no current window", "[step failed] step 2: expected navigated", "run FAILED"}},
+        FailingRun{"ScriptedButtonMissing",
+                   "protk.dat",
+                   R"({"session": {"extraWindows": 1},
+                       "user": [{"dialog": "Start", "action": "press", "component": "SignOutButton"}],
+                       "steps": [{"press": "pelorinRibbonButton"}]})",
+                   1,
+                   {"[failure] action impossible in Start.SignOutButton", "run FAILED"}},
+        FailingRun{"UnknownCommand",
+                   "protk.dat",
+                   R"({"steps": [{"press": "noSuchCommand"}]})",
+                   1,
+                   {"[step failed] step 1: no command \"noSuchCommand\"", "run FAILED"}},
+        FailingRun{"ToolkitObjectKept",
+                   "protk.dat",
+                   R"({"session": {"extraWindows": 1},
+                       "environment": {"CREO_HOST_TEST_PLUGIN_FLAW": "keep-toolkit-object"},
+                       "user": [{"dialog": "Start", "action": "press", "component": "LoginButton"}],
+                       "steps": [{"press": "pelorinRibbonButton"}]})",
+                   1,
+                   {"[left behind] toolkit objects alive: ", "run FAILED"}},
+        FailingRun{"BadScenario",
+                   "protk.dat",
+                   R"({"steps": [{"waitFor": "uploaded"}]})",
+                   2,
+                   {"scenario.json: steps[0].waitFor: unknown condition \"uploaded\""}}),
+    [](const ::testing::TestParamInfo<FailingRun>& info) { return std::string(info.param.what); });
+
+TEST_F(HostRun, PelorinStartsAndStops) {
+  const Output out = run({pathToUtf8(testFile("pelorin.dat")), pathToUtf8(testFile("pelorin-start.json"))});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_TRUE(inOrder(out.text, {"creo-host: starting \"pelorin-creo\" (pelorin-creo.dll)",
+                                 "creo-host: user_initialize_plus returned 0", "creo-host: user_terminate_plus called",
+                                 "[plug-in log]", "Pelorin integration initialization complete.",
+                                 "Integration termination started.", "creo-host: run passed"}));
+}
+
+TEST_F(HostRun, TortureOverTheTestPluginPressIsClean) {
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(testFile("test-plugin-sign-in.json")),
+                          "--torture"});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_TRUE(inOrder(out.text, {"toolkit calls from the first press on; failing each with pfcXToolkitGeneralError",
+                                 "torture: call 1/", ": clean; call 1 ", "runs clean; torture passed"}));
+  EXPECT_EQ(out.text.find("DIRTY"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("CRASHED"), std::string::npos) << out.text;
+}
+
+TEST_F(HostRun, TortureFindsADialogLeftAfterAFault) {
+  std::ifstream in(testFile("test-plugin-sign-in.json"), std::ios::binary);
+  std::ostringstream scenario;
+  scenario << in.rdbuf();
+  std::string flawed = scenario.str();
+  flawed.insert(flawed.find('{') + 1, R"("environment": {"CREO_HOST_TEST_PLUGIN_FLAW": "keep-dialog-on-failure"},)");
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(writeScenario("flawed.json", flawed)),
+                          "--torture"});
+  EXPECT_EQ(out.exitCode, 1) << out.text;
+  EXPECT_TRUE(inOrder(out.text, {": DIRTY; call ", "[left behind] dialog left: Start", "torture FAILED"}));
+  EXPECT_EQ(out.text.find("CRASHED"), std::string::npos) << out.text;
+}
+
+}  // namespace
+}  // namespace creohost

@@ -1,0 +1,188 @@
+// The scenario format, the command line and the address masking of creo-host.
+#include "HostScenario.h"
+#include "Options.h"
+#include "Platform.h"
+#include "Transcript.h"
+
+#include <gtest/gtest.h>
+
+namespace creohost {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HostScenario, ReadsSetupAndSteps) {
+  const fs::path base = fs::absolute("scenarios");
+  const HostScenario s = parseHostScenario(R"({
+    "description": "sign in",
+    "session": {"extraWindows": 1},
+    "user": [{"dialog": "Start", "action": "press", "component": "LoginButton"}],
+    "service": "core.json",
+    "serviceState": "state",
+    "properties": {"pelorin_creo_log_level": "DEBUG", "a": "b"},
+    "environment": {"PELORIN_CREO_LOG_LEVEL": "DEBUG"},
+    "printLog": true,
+    "steps": [
+      {"press": "pelorinRibbonButton"},
+      {"wait": 20},
+      {"waitFor": "serviceCall:Upload", "timeoutMs": 900},
+      {"waitFor": "noDialog"},
+      {"expect": "shown:Start"},
+      {"expectNot": "navigatedTo:logout"},
+      {"user": [{"dialog": "Start", "action": "close"}]},
+      {"print": "service"},
+      {"note": "done"}
+    ]})",
+                                           base);
+  ASSERT_TRUE(s.session && s.user && s.serviceFile && s.serviceState && s.properties);
+  EXPECT_EQ(*s.session, R"({"extraWindows":1})");
+  EXPECT_EQ(*s.serviceFile, base / "core.json");
+  EXPECT_FALSE(s.serviceInline);
+  EXPECT_EQ(*s.properties, "a=b\npelorin_creo_log_level=DEBUG\n");
+  ASSERT_EQ(s.environment.size(), 1u);
+  EXPECT_EQ(s.environment[0].first, "PELORIN_CREO_LOG_LEVEL");
+  EXPECT_TRUE(s.printLog);
+
+  struct Expected {
+    Step::Kind kind;
+    const char* text;
+    long ms;
+  };
+  const Expected expected[] = {
+      {Step::Kind::Press, "pelorinRibbonButton", 0},
+      {Step::Kind::Wait, "", 20},
+      {Step::Kind::WaitFor, "serviceCall:Upload", 900},
+      {Step::Kind::WaitFor, "noDialog", kDefaultWaitTimeoutMs},
+      {Step::Kind::Expect, "shown:Start", 0},
+      {Step::Kind::ExpectNot, "navigatedTo:logout", 0},
+      {Step::Kind::User, R"([{"action":"close","dialog":"Start"}])", 0},
+      {Step::Kind::Print, "service", 0},
+      {Step::Kind::Note, "done", 0},
+  };
+  ASSERT_EQ(s.steps.size(), std::size(expected));
+  for (std::size_t i = 0; i < s.steps.size(); ++i) {
+    EXPECT_EQ(s.steps[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(s.steps[i].text, expected[i].text) << i;
+    EXPECT_EQ(s.steps[i].milliseconds, expected[i].ms) << i;
+  }
+}
+
+TEST(HostScenario, InlineServiceScenarioIsKeptAsText) {
+  const HostScenario s = parseHostScenario(R"({"service": {"signIn": {"mode": "immediate"}}})", fs::path());
+  ASSERT_TRUE(s.serviceInline);
+  EXPECT_EQ(*s.serviceInline, R"({"signIn":{"mode":"immediate"}})");
+  EXPECT_FALSE(s.serviceFile);
+}
+
+TEST(HostScenario, ShippedExamplesAreValid) {
+  const fs::path folder = executablePath().parent_path() / "host-test";
+  int examples = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".json") {
+      continue;
+    }
+    ++examples;
+    EXPECT_NO_THROW(readHostScenario(entry.path())) << pathToUtf8(entry.path());
+  }
+  EXPECT_GT(examples, 0) << "no example scenario beside the tests";
+}
+
+struct BadScenario {
+  const char* json;
+  const char* message;
+};
+
+class BadHostScenario : public ::testing::TestWithParam<BadScenario> {};
+
+TEST_P(BadHostScenario, SaysWhatIsWrong) {
+  try {
+    parseHostScenario(GetParam().json, fs::path());
+    FAIL() << "accepted";
+  } catch (const ScenarioError& error) {
+    EXPECT_EQ(std::string(error.what()).substr(0, std::string(GetParam().message).size()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadHostScenario,
+    ::testing::Values(
+        BadScenario{"{", "not valid JSON: "},
+        BadScenario{"[]", "the scenario must be a JSON object"},
+        BadScenario{R"({"stpes": []})", "unknown key \"stpes\""},
+        BadScenario{R"({"user": {}})", "user: must be an array of scripted actions"},
+        BadScenario{R"({"service": 3})", "service: must be an object (the core's scenario) or the path of its file"},
+        BadScenario{R"({"properties": {"a": 1}})", "properties.a: must be a text"},
+        BadScenario{R"({"environment": {"A": true}})", "environment.A: must be a text"},
+        BadScenario{R"({"steps": [{}]})", "steps[0]: names no action"},
+        BadScenario{R"({"steps": ["press"]})", "steps[0]: must be an object"},
+        BadScenario{R"({"steps": [{"press": "a", "wait": 1}]})", "steps[0]: holds both \"press\" and \"wait\""},
+        BadScenario{R"({"steps": [{"press": "a"}, {"klick": "b"}]})", "steps[1]: unknown key \"klick\""},
+        BadScenario{R"({"steps": [{"wait": -1}]})", "steps[0].wait: must be a whole number of milliseconds"},
+        BadScenario{R"({"steps": [{"wait": 1.5}]})", "steps[0].wait: must be a whole number of milliseconds"},
+        BadScenario{R"({"steps": [{"press": "a", "timeoutMs": 5}]})",
+                    "steps[0]: \"timeoutMs\" belongs to \"waitFor\" only"},
+        BadScenario{R"({"steps": [{"waitFor": "uploaded"}]})", "steps[0].waitFor: unknown condition \"uploaded\""},
+        BadScenario{R"({"steps": [{"expect": "shown:"}]})", "steps[0].expect: unknown condition \"shown:\""},
+        BadScenario{R"({"steps": [{"expectNot": "noDialog:x"}]})",
+                    "steps[0].expectNot: unknown condition \"noDialog:x\""},
+        BadScenario{R"({"steps": [{"print": "everything"}]})",
+                    "steps[0].print: prints \"log\", \"service\", \"calls\" or \"dialogs\", not \"everything\""}));
+
+struct MaskCase {
+  const char* url;
+  const char* shown;
+};
+
+class MaskTokens : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskTokens, HidesTokenValuesOnly) {
+  EXPECT_EQ(maskTokens(GetParam().url), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskTokens,
+    ::testing::Values(
+        MaskCase{"https://a.test/signin?client_id=c1&state=s2", "https://a.test/signin?client_id=c1&state=s2"},
+        MaskCase{"https://a.test/x?access_token=abc&b=1", "https://a.test/x?access_token=***&b=1"},
+        MaskCase{"https://a.test/x?b=1&Refresh_Token=abc", "https://a.test/x?b=1&Refresh_Token=***"},
+        MaskCase{"https://a.test/cb#id_token=abc&state=1", "https://a.test/cb#id_token=***&state=1"},
+        MaskCase{"https://a.test/cb?code=xyz&state=1#token=t", "https://a.test/cb?code=***&state=1#token=***"},
+        MaskCase{"https://a.test/workspace/5?revisionId=9", "https://a.test/workspace/5?revisionId=9"},
+        MaskCase{"https://a.test/plain", "https://a.test/plain"},
+        MaskCase{"https://a.test/x?token", "https://a.test/x?token"}));
+
+struct BadOptions {
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+TEST(HostOptions, RejectsBadCommandLines) {
+  const BadOptions cases[] = {
+      {{}, "no registration file given"},
+      {{"a.dat", "b.json", "c"}, "too many arguments: c"},
+      {{"a.dat", "--workdir"}, "--workdir needs a value"},
+      {{"a.dat", "--fail-call", "0"}, "--fail-call takes a call number from 1 on, not \"0\""},
+      {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a call number from 1 on, not \"x1\""},
+      {{"a.dat", "--torture", "--fail-call", "2"}, "--torture and --fail-call exclude each other"},
+      {{"a.dat", "--verbose"}, "unknown option --verbose"},
+  };
+  for (const BadOptions& c : cases) {
+    try {
+      parseOptions(c.arguments);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+TEST(HostOptions, TortureChildRunsTheSameScenario) {
+  const HostOptions options =
+      parseOptions({"protk.dat", "s.json", "--torture", "--fail-kind", "processor", "--workdir", "w", "--print-log"});
+  EXPECT_TRUE(options.torture);
+  EXPECT_EQ(options.failKind, "processor");
+  EXPECT_EQ(rerunArguments(options), (std::vector<std::string>{"protk.dat", "s.json", "--workdir", "w", "--print-log"}));
+}
+
+}  // namespace
+}  // namespace creohost
