@@ -41,6 +41,10 @@ function(pelorin_dll target file_name)
   endif()
 endfunction()
 
+# threaded_tests builds just the programs of the tests labelled "threads" (the ThreadSanitizer
+# lane runs only those).
+add_custom_target(threaded_tests)
+
 # pelorin_add_test(<name> <exe> [ARGS ...] [LABELS ...]): one ctest test per process. The
 # Windows lane runs it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
 function(pelorin_add_test name exe)
@@ -55,6 +59,9 @@ function(pelorin_add_test name exe)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    if("threads" IN_LIST T_LABELS AND TARGET ${exe})
+      add_dependencies(threaded_tests ${exe})
+    endif()
   endif()
   if(T_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")

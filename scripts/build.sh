@@ -18,5 +18,9 @@ case "$lane" in
   *) echo "unknown lane: $lane (native, asan, tsan, windows)" >&2; exit 2 ;;
 esac
 
+targets=()
+# ThreadSanitizer runs only the threaded tests, so it builds only their programs.
+[ "$lane" = tsan ] && targets=(--target threaded_tests)
+
 cmake -S . -B "$dir" "${args[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"

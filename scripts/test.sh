@@ -24,8 +24,10 @@ for lane in "${lanes[@]}"; do
   scripts/build.sh "$lane"
   filter=()
   if [ "$lane" = windows ]; then
-    mkdir -p "$WINEPREFIX"
-    wineserver -p 2>/dev/null || true   # keep one server alive across the test processes
+    # Make the prefix and start Wine's services here, not inside a test: ctest waits for every
+    # process that holds a test's output, and those services outlive the test.
+    wineserver -p 2>/dev/null || true
+    wine wineboot --init </dev/null >/dev/null 2>&1 || true
   fi
   [ "$lane" = tsan ] && filter=(-L threads)
   echo "=== $lane: test"

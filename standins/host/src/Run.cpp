@@ -155,6 +155,16 @@ int runHost(const HostOptions& options, std::ostream& out) {
   if (!started.errorText.empty()) {
     transcript.line("creo-host: the application's error text: " + narrowText(started.errorText));
   }
+  // The ribbon as the designer sees it after start-up: each command with its texts and icon.
+  for (const std::string& name : creostandin::commandNames()) {
+    const std::optional<creostandin::CommandInfo> command = creostandin::commandInfo(name);
+    if (!command) {
+      continue;
+    }
+    transcript.line("[ribbon] " + name + ": label \"" + command->label + "\", help \"" + command->help +
+                    "\", description \"" + command->description + "\", icon " +
+                    (command->icon.empty() ? std::string("(none)") : command->icon));
+  }
 
   if (started.result == 0) {
     runSteps(scenario.steps, context);
