@@ -9,12 +9,17 @@ cd "$(dirname "$0")/.."
 
 lane=${1:-native}
 dir=${2:-build/$lane}
-args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+args=(-G Ninja)
+# The test lanes trade optimisation and full debug information for build time (a 2-core CI
+# machine builds three of them): -O1 with line tables keeps the sanitizers' reports readable.
+checked=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
+         -DPELORIN_BUILD_BENCHMARKS=OFF)
 case "$lane" in
-  native) ;;
-  asan) args+=(-DPELORIN_SANITIZE=address,undefined -DPELORIN_BUILD_BENCHMARKS=OFF) ;;
-  tsan) args+=(-DPELORIN_SANITIZE=thread -DPELORIN_BUILD_BENCHMARKS=OFF) ;;
-  windows) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DPELORIN_BUILD_BENCHMARKS=OFF) ;;
+  native) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan) args+=("${checked[@]}" -DPELORIN_SANITIZE=address,undefined) ;;
+  tsan) args+=("${checked[@]}" -DPELORIN_SANITIZE=thread) ;;
+  windows) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=Release
+                  -DPELORIN_BUILD_BENCHMARKS=OFF) ;;
   *) echo "unknown lane: $lane (native, asan, tsan, windows)" >&2; exit 2 ;;
 esac
 
