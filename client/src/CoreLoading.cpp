@@ -29,6 +29,45 @@ CoreLoadState& coreLoadState() {
   return *state;
 }
 
+// The module path comes in the process's active code page, and LoadLibraryA wants the same
+// bytes back. The conversion goes through that code page explicitly: the standard narrow path
+// conversions differ between Windows run-time libraries (one of them writes UTF-8).
+#if defined(_WIN32)
+std::filesystem::path pathOfBytes(const std::string& bytes) {
+  if (bytes.empty()) {
+    return std::filesystem::path();
+  }
+  const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(units > 0 ? units : 0), L'\0');
+  if (units > 0) {
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), units);
+  }
+  return std::filesystem::path(wide);
+}
+
+std::string bytesOfPath(const std::filesystem::path& path) {
+  const std::wstring& wide = path.native();
+  if (wide.empty()) {
+    return std::string();
+  }
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr, nullptr);
+  }
+  return bytes;
+}
+#else
+std::filesystem::path pathOfBytes(const std::string& bytes) {
+  return std::filesystem::path(bytes);
+}
+
+std::string bytesOfPath(const std::filesystem::path& path) {
+  return path.native();
+}
+#endif
+
 std::filesystem::path moduleDirectory() {
   HMODULE self = nullptr;
   const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
@@ -47,11 +86,11 @@ std::filesystem::path moduleDirectory() {
     }
     buffer.assign(buffer.size() * 2, '\0');
   }
-  return std::filesystem::path(buffer).parent_path();
+  return pathOfBytes(buffer).parent_path();
 }
 
 std::string defaultLibraryPath() {
-  return (moduleDirectory() / kCoreFileName).string();
+  return bytesOfPath(moduleDirectory() / kCoreFileName);
 }
 
 // Never throws: whatever goes wrong is kept for every later request of the process.

@@ -53,14 +53,16 @@ std::string redactQueries(const std::string& text) {
   constexpr const char* kWordStart = "\"'<>(`\\[{";
   constexpr const char* kQueryEnd = "\"'<>`\\";
   std::string result;
-  std::size_t wordBegin = 0;
+  bool slashInWord = false;  // tracked as the scan goes, so a long text costs one pass
   std::size_t i = 0;
   while (i < text.size()) {
     const char ch = text[i];
     if (isSpace(ch) || isOneOf(ch, kWordStart)) {
-      wordBegin = i + 1;
+      slashInWord = false;
+    } else if (ch == '/') {
+      slashInWord = true;
     }
-    if (ch != '?' || text.find('/', wordBegin) >= i) {
+    if (ch != '?' || !slashInWord) {
       result += ch;
       ++i;
       continue;

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -23,8 +22,7 @@ using nubrix::DynamicNubrixBridge;
 using nubrix_test::constructionFailure;
 
 std::string coreBesideClientLibrary() {
-  const std::filesystem::path library = nubrix_test::loadedModulePath("nubrix.dll");
-  return (library.parent_path() / "sorvak-windows-amd64.dll").string();
+  return nubrix_test::besideFile(nubrix_test::loadedModulePath("nubrix.dll"), "sorvak-windows-amd64.dll");
 }
 
 TEST(DefaultPath, EmptyPathLoadsTheCoreBesideTheClientLibraryOnce) {

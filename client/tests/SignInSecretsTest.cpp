@@ -75,6 +75,7 @@ TEST(SignInErrorRedaction, SecretsInCoreErrorsAreReplaced) {
       {"received non-200 status code: 401", "received non-200 status code: 401"},
       {"barcode=5 postcode: 7 tokens=3 token_type=x", "barcode=5 postcode: 7 tokens=3 token_type=x"},
       {"what? the token is missing", "what? the token is missing"},
+      {"moved to /login, retry? later", "moved to /login, retry? later"},
       {"browser closed", "browser closed"},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,6 @@ namespace {
 constexpr char kDirectoryPrefix[] = "pelorin-";
 constexpr char kDefaultScope[] = "__default__";
 constexpr int kMostAttempts = 32;
-constexpr char kRetainProperty[] = "pelorin_creo_retain_temp_files";
-constexpr char kSkippingCleanup[] = "Skipping cleanup as the property pelorin_creo_retain_temp_files is set to true.";
 constexpr DWORD kTempPathRoom = 261;
 
 // Guarded by `lock` (the base directory is only written under it or during start-up).
@@ -49,9 +47,6 @@ fs::path sessionTempDirectoryPath() {
   return *baseDirectory / (kDirectoryPrefix + *sessionId);
 }
 
-bool retainTempFiles() {
-  return isTrueValue(PelorinProperties::get(kRetainProperty));
-}
 
 std::uint64_t fnv1a(std::uint32_t value) {
   std::uint64_t hash = 0xCBF29CE484222325ULL;
@@ -71,6 +66,14 @@ void ensureOwnerMarker(const fs::path& directory) {
 }
 
 }  // namespace
+
+bool cleanupSkippedForRetention() {
+  if (!isTrueValue(PelorinProperties::get("pelorin_creo_retain_temp_files"))) {
+    return false;
+  }
+  logDebug("Skipping cleanup as the property pelorin_creo_retain_temp_files is set to true.");
+  return true;
+}
 
 bool isTrueValue(const std::string& text) {
   std::string upper = text;
@@ -105,7 +108,7 @@ fs::path resolveBaseTempDirectory() {
   std::error_code error;
   fs::path fallback = fs::temp_directory_path(error);
   if (!error && !fallback.empty()) {
-    logDebug("Resolved base temp directory via std::filesystem::temp_directory_path: path=", pathToUtf8(fallback));
+    logDebug("Resolved base temp directory via std::filesystem::temp_directory_path: path=", fallback);
     return fallback;
   }
   logWarning("std::filesystem::temp_directory_path failed. code=", error.value(), ", message=", error.message());
@@ -113,7 +116,7 @@ fs::path resolveBaseTempDirectory() {
   error.clear();
   fs::path current = fs::current_path(error);
   if (!error && !current.empty()) {
-    logWarning("Falling back to current working directory for temp files: path=", pathToUtf8(current));
+    logWarning("Falling back to current working directory for temp files: path=", current);
     return current;
   }
   constexpr char kNoBase[] = "Unable to resolve base directory for session temp files.";
@@ -149,7 +152,7 @@ void ensureExistingDirectory(const fs::path& path) {
     logDebug("Session temp directory created via ensureExistingDirectory: path=", pathToUtf8(path));
     return;
   }
-  logWarning("Session temp directory create failed: path=", pathToUtf8(path), ", code=", error.value(),
+  logWarning("Session temp directory create failed: path=", path, ", code=", error.value(),
              ", message=", error.message());
   throw std::runtime_error("Failed to create session temp directory.");
 }
@@ -169,9 +172,7 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
     return current;
   } else {
     logDebug("Session temp scope changed; rotating temp directory.");
-    if (retainTempFiles()) {
-      logDebug(kSkippingCleanup);
-    } else {
+    if (!cleanupSkippedForRetention()) {
       const fs::path previous = sessionTempDirectoryPath();
       std::error_code error;
       const std::uintmax_t removed = fs::remove_all(previous, error);
@@ -179,7 +180,7 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
         logDebug("Session temp directory cleaned for scope switch: path=", pathToUtf8(previous),
                  ", removed_entries=", static_cast<std::uint64_t>(removed));
       } else {
-        logWarning("Failed to remove previous scoped temp directory. path=", pathToUtf8(previous),
+        logWarning("Failed to remove previous scoped temp directory. path=", previous,
                    ", code=", error.value(), ", message=", error.message());
       }
     }
@@ -213,8 +214,7 @@ void cleanupSessionTempDirectory() {
     if (!sessionId) {
       return;
     }
-    if (retainTempFiles()) {
-      logDebug(kSkippingCleanup);
+    if (cleanupSkippedForRetention()) {
       sessionId.reset();
       scopeKey.reset();
       return;
@@ -223,7 +223,7 @@ void cleanupSessionTempDirectory() {
     std::error_code error;
     const std::uintmax_t removed = fs::remove_all(current, error);
     if (error) {
-      logWarning("Failed to remove session temp directory. path=", pathToUtf8(current), ", code=", error.value(),
+      logWarning("Failed to remove session temp directory. path=", current, ", code=", error.value(),
                  ", message=", error.message());
       return;
     }

@@ -18,3 +18,6 @@ std::string makeSessionId();
 std::filesystem::path baseTempDirectory();
 std::filesystem::path resolveBaseTempDirectory();
 bool isTrueValue(const std::string& text);
+// Whether pelorin_creo_retain_temp_files keeps every directory on disk; logs the skipping line
+// when it does.
+bool cleanupSkippedForRetention();

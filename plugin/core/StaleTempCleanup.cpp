@@ -5,7 +5,6 @@
 
 #include "FileRemoval.h"
 #include "Logging.h"
-#include "PelorinProperties.h"
 #include "TempDirectoryOwner.h"
 #include "WideText.h"
 
@@ -47,7 +46,7 @@ void removeStaleEntry(const fs::path& entry, Totals& totals) {
   std::error_code error;
   const std::uintmax_t removed = removeTreeWithoutFollowingLinks(entry, error);
   if (error) {
-    logWarning("Failed to remove stale temp directory: path=", pathToUtf8(entry), ", code=", error.value(),
+    logWarning("Failed to remove stale temp directory: path=", entry, ", code=", error.value(),
                ", message=", error.message());
     return;
   }
@@ -59,8 +58,7 @@ void removeStaleEntry(const fs::path& entry, Totals& totals) {
 
 void cleanupStaleTempDirectories() {
   try {
-    if (isTrueValue(PelorinProperties::get("pelorin_creo_retain_temp_files"))) {
-      logDebug("Skipping cleanup as the property pelorin_creo_retain_temp_files is set to true.");
+    if (cleanupSkippedForRetention()) {
       return;
     }
     const fs::path base = baseTempDirectory();

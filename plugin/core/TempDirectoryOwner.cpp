@@ -42,6 +42,18 @@ struct ProcessHandle {
   }
 };
 
+std::optional<ProcessIdentity> identityOfOpenProcess(HANDLE process, std::uint32_t processId) {
+  DWORD exitCode = 0;
+  if (!GetExitCodeProcess(process, &exitCode) || exitCode != STILL_ACTIVE) {
+    return std::nullopt;
+  }
+  FILETIME creation{}, exit{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &creation, &exit, &kernel, &user)) {
+    return std::nullopt;
+  }
+  return ProcessIdentity{processId, fileTimeValue(creation)};
+}
+
 }  // namespace
 
 std::optional<ProcessIdentity> identityOfRunningProcess(std::uint32_t processId) {
@@ -49,15 +61,7 @@ std::optional<ProcessIdentity> identityOfRunningProcess(std::uint32_t processId)
   if (process.handle == nullptr) {
     return std::nullopt;
   }
-  DWORD exitCode = 0;
-  if (!GetExitCodeProcess(process.handle, &exitCode) || exitCode != STILL_ACTIVE) {
-    return std::nullopt;
-  }
-  FILETIME creation{}, exit{}, kernel{}, user{};
-  if (!GetProcessTimes(process.handle, &creation, &exit, &kernel, &user)) {
-    return std::nullopt;
-  }
-  return ProcessIdentity{processId, fileTimeValue(creation)};
+  return identityOfOpenProcess(process.handle, processId);
 }
 
 std::optional<ProcessIdentity> currentProcessIdentity() {
@@ -125,6 +129,11 @@ bool ownerIsRunning(const std::filesystem::path& directory) {
   if (!owner) {
     return false;
   }
-  const std::optional<ProcessIdentity> running = identityOfRunningProcess(owner->processId);
+  ProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner->processId)};
+  if (process.handle == nullptr) {
+    // A process we may not even query (another user's Creo) exists: its staging is not ours.
+    return GetLastError() == ERROR_ACCESS_DENIED;
+  }
+  const std::optional<ProcessIdentity> running = identityOfOpenProcess(process.handle, owner->processId);
   return running && running->creationTime == owner->creationTime;
 }

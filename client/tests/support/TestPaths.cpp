@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 namespace nubrix_test {
@@ -20,8 +19,17 @@ std::string moduleFileName(HMODULE module) {
 
 }  // namespace
 
+std::string besideFile(const std::string& filePath, const std::string& fileName) {
+#if defined(_WIN32)
+  const std::size_t separator = filePath.find_last_of("\\/");
+#else
+  const std::size_t separator = filePath.find_last_of('/');
+#endif
+  return filePath.substr(0, separator + 1) + fileName;
+}
+
 std::string besideProgram(const std::string& fileName) {
-  return (std::filesystem::path(moduleFileName(nullptr)).parent_path() / fileName).string();
+  return besideFile(moduleFileName(nullptr), fileName);
 }
 
 std::string loadedModulePath(const char* moduleName) {

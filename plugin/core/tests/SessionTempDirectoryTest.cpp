@@ -1,6 +1,7 @@
 // The session temporary directory: reuse, rotation, removal, retention, and its failures.
 #include "TestSupport.h"
 
+#include "Logging.h"
 #include "SessionTempDirectory.h"
 #include "TempDirectoryOwner.h"
 #include "WideText.h"
@@ -10,10 +11,21 @@
 #include <win32_standin.h>
 #endif
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 using coretest::CoreTest;
 namespace fs = std::filesystem;
@@ -167,23 +179,202 @@ TEST_F(SessionTempDirectory, GivesUpAfterThirtyTwoFailedCandidates) {
   EXPECT_TRUE(fs::is_directory(getScopedSessionTempDirectory("k"))) << "the next call tries again";
 }
 
+// The fallbacks name their path in its quoted form; only the GetTempPathW answer is plain.
 TEST_F(SessionTempDirectory, BaseFallsBackWhenTheTempPathCallFails) {
 #ifdef _WIN32
   GTEST_SKIP() << "GetTempPathW failures are injected through the native Win32 stand-in";
 #else
-  Win32StandinFail("GetTempPathW", ERROR_ACCESS_DENIED, 1);
-  const fs::path base = resolveBaseTempDirectory();
-  coretest::resetWin32Standin();
-  EXPECT_EQ(base, fs::temp_directory_path());
-  const auto entries = log();
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].tag, "WARNING");
-  EXPECT_EQ(coretest::messagesOf(entries),
-            (std::vector<std::string>{"GetTempPathW failed; using std::filesystem fallback. last_error=5",
-                                      "Resolved base temp directory via std::filesystem::temp_directory_path: path=" +
-                                          pathToUtf8(base)}));
+  const std::string missingTemp = pathToUtf8(workDirectory() / "no-such-temp");
+  struct Case {
+    const char* tmpdir;
+    std::vector<std::string> tags;
+    std::vector<std::string> prefixes;  // each message is its prefix and the quoted path
+    fs::path expected;
+  };
+  const std::vector<Case> cases = {
+      {nullptr,
+       {"WARNING", "DEBUG"},
+       {"GetTempPathW failed; using std::filesystem fallback. last_error=5",
+        "Resolved base temp directory via std::filesystem::temp_directory_path: path="},
+       fs::temp_directory_path()},
+      {missingTemp.c_str(),
+       {"WARNING", "WARNING", "WARNING"},
+       {"GetTempPathW failed; using std::filesystem fallback. last_error=5",
+        "std::filesystem::temp_directory_path failed. code=",
+        "Falling back to current working directory for temp files: path="},
+       workDirectory()},
+  };
+  const char* previous = std::getenv("TMPDIR");
+  const std::string saved = previous == nullptr ? "" : previous;
+  for (const Case& c : cases) {
+    if (c.tmpdir != nullptr) {
+      coretest::setEnvironment("TMPDIR", c.tmpdir);
+    }
+    fs::remove(logFile());
+    Win32StandinFail("GetTempPathW", ERROR_ACCESS_DENIED, 1);
+    const fs::path base = resolveBaseTempDirectory();
+    coretest::resetWin32Standin();
+    coretest::setEnvironment("TMPDIR", saved);
+    EXPECT_TRUE(fs::equivalent(base, c.expected)) << base;
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), c.tags.size());
+    const auto messages = coretest::messagesOf(entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].tag, c.tags[i]) << messages[i];
+      EXPECT_EQ(messages[i].rfind(c.prefixes[i], 0), 0u) << messages[i];
+    }
+    EXPECT_EQ(messages.front(), c.prefixes.front());
+    EXPECT_EQ(messages.back(), c.prefixes.back() + logdetail::quotedPath(base));
+  }
 #endif
 }
+
+// Makes removing the directory's content fail while it lives: a file inside is held open without
+// delete sharing (Windows), or the directory is made immutable, else read-only (Linux).
+class RemovalBlocker {
+ public:
+  explicit RemovalBlocker(const fs::path& directory) : directory_(directory) {
+    const fs::path file = directory / "held.prt";
+    coretest::writeTextFile(file, "held");
+#ifdef _WIN32
+    handle_ = CreateFileW(pathToWide(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    active_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+    immutable_ = setImmutable(true);
+    if (!immutable_ && geteuid() != 0) {
+      fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
+      readOnly_ = true;
+    }
+    active_ = immutable_ || readOnly_;
+#endif
+  }
+  ~RemovalBlocker() {
+#ifdef _WIN32
+    if (active_) {
+      CloseHandle(handle_);
+    }
+#else
+    if (immutable_) {
+      setImmutable(false);
+    }
+    if (readOnly_) {
+      fs::permissions(directory_, fs::perms::owner_all);
+    }
+#endif
+  }
+  RemovalBlocker(const RemovalBlocker&) = delete;
+  RemovalBlocker& operator=(const RemovalBlocker&) = delete;
+  bool active() const { return active_; }
+
+ private:
+#ifndef _WIN32
+  bool setImmutable(bool on) {
+    const int fd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+      return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+  }
+  bool immutable_ = false;
+  bool readOnly_ = false;
+#else
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#endif
+  fs::path directory_;
+  bool active_ = false;
+};
+
+// What a case did: the WARNING it expects (a prefix, then the quoted path and ", code="), or
+// nothing when removals cannot be made to fail here.
+struct PathFailure {
+  std::string prefix;
+  fs::path path;
+};
+
+struct PathFailureCase {
+  const char* name;
+  std::function<std::optional<PathFailure>()> run;
+};
+
+class PathFailureLines : public SessionTempDirectory, public ::testing::WithParamInterface<PathFailureCase> {};
+
+TEST_P(PathFailureLines, NameThePathInItsQuotedForm) {
+  const std::optional<PathFailure> failure = GetParam().run();
+  if (!failure) {
+    GTEST_SKIP() << "removals cannot be made to fail for this user on this file system";
+  }
+  const std::string expected = failure->prefix + logdetail::quotedPath(failure->path) + ", code=";
+  const auto entries = log();
+  const bool found = std::any_of(entries.begin(), entries.end(), [&](const coretest::LogEntry& e) {
+    return e.tag == "WARNING" && coretest::messagesOf({e})[0].rfind(expected, 0) == 0;
+  });
+  EXPECT_TRUE(found) << "no WARNING beginning with " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PathFailureLines,
+    ::testing::Values(
+        PathFailureCase{"Rotation",
+                        []() -> std::optional<PathFailure> {
+                          const fs::path old = getScopedSessionTempDirectory("a");
+                          RemovalBlocker blocker(old);
+                          if (!blocker.active()) {
+                            return std::nullopt;
+                          }
+                          EXPECT_NE(getScopedSessionTempDirectory("b"), old);
+                          return PathFailure{"Failed to remove previous scoped temp directory. path=", old};
+                        }},
+        PathFailureCase{"Cleanup",
+                        []() -> std::optional<PathFailure> {
+                          const fs::path current = getScopedSessionTempDirectory("a");
+                          {
+                            RemovalBlocker blocker(current);
+                            if (!blocker.active()) {
+                              return std::nullopt;
+                            }
+                            cleanupSessionTempDirectory();
+                          }
+                          EXPECT_EQ(getScopedSessionTempDirectory("a"), current)
+                              << "a directory not removed stays current";
+                          return PathFailure{"Failed to remove session temp directory. path=", current};
+                        }},
+        PathFailureCase{"Stale",
+                        []() -> std::optional<PathFailure> {
+                          const fs::path stale = coretest::sessionBase() / "pelorin-00000000000000e1";
+                          fs::create_directories(stale);
+                          {
+                            RemovalBlocker blocker(stale);
+                            if (!blocker.active()) {
+                              fs::remove_all(stale);
+                              return std::nullopt;
+                            }
+                            cleanupStaleTempDirectories();
+                          }
+                          fs::remove_all(stale);
+                          return PathFailure{"Failed to remove stale temp directory: path=", stale};
+                        }},
+        PathFailureCase{"Create",
+                        []() -> std::optional<PathFailure> {
+                          const fs::path current = getScopedSessionTempDirectory("a");
+                          const fs::path base = coretest::sessionBase();
+                          const fs::path aside = base.string() + "-aside";
+                          fs::remove_all(current);
+                          fs::rename(base, aside);
+                          coretest::writeTextFile(base, "a file where the base directory was");
+                          EXPECT_THROW(getScopedSessionTempDirectory("a"), std::runtime_error);
+                          fs::remove(base);
+                          fs::rename(aside, base);
+                          return PathFailure{"Session temp directory create failed: path=", current};
+                        }}),
+    [](const ::testing::TestParamInfo<PathFailureCase>& info) { return info.param.name; });
 
 TEST_F(SessionTempDirectory, ThreadsAskingForOneScopeShareOneDirectory) {
   constexpr int kThreads = 8;

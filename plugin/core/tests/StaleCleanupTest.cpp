@@ -7,6 +7,9 @@
 #include "WideText.h"
 
 #include <windows.h>
+#ifndef _WIN32
+#include <win32_standin.h>
+#endif
 
 #include <cstdio>
 #include <regex>
@@ -91,6 +94,22 @@ TEST_F(StaleCleanup, RemovesOnlyDirectoriesWhoseOwnerIsGone) {
   EXPECT_TRUE(coretest::anyMessageContains(
       log(), "Keeping temp directory of a running Creo session: path=" + pathToUtf8(base / cases[1].name)));
 }
+
+#ifndef _WIN32
+// Another user's Creo: its process exists, but this user may not query it.
+TEST_F(StaleCleanup, OwnerThatMayNotBeQueriedIsTreatedAsRunning) {
+  const std::optional<ProcessIdentity> self = currentProcessIdentity();
+  ASSERT_TRUE(self);
+  const fs::path foreign = makeDirectory("pelorin-00000000000000c1", markerOf(self->processId, 1));
+  Win32StandinFail("OpenProcess", ERROR_ACCESS_DENIED, 1);
+  cleanupStaleTempDirectories();
+  Win32StandinReset();
+  EXPECT_TRUE(fs::exists(foreign));
+
+  cleanupStaleTempDirectories();  // the same marker, now readable: a reused pid, so stale
+  EXPECT_FALSE(fs::exists(foreign));
+}
+#endif
 
 TEST_F(StaleCleanup, NothingStaleIsSaidSo) {
   makeDirectory("unrelated");

@@ -478,6 +478,9 @@ DWORD GetCurrentProcessId(void) {
 
 // A process handle is its id; the process may end before the handle is used.
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
+  if (injectedFailure("OpenProcess")) {
+    return nullptr;
+  }
   if (processId == 0 || (kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH)) {
     lastError = ERROR_INVALID_PARAMETER;
     return nullptr;
