@@ -25,6 +25,10 @@ std::uintmax_t removeTreeWithoutFollowingLinks(const fs::path& path, std::error_
     return fs::remove(path, error) ? 1 : 0;
   }
   const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::not_found) {
+    error.clear();  // as the standard recursive removal: nothing there, nothing removed
+    return 0;
+  }
   if (error) {
     return 0;
   }

@@ -7,5 +7,6 @@
 #include <system_error>
 
 bool isLinkOrJunction(const std::filesystem::path& path);
-// Entries removed, the tree's root included; stops at the first error, which it reports.
+// Entries removed, the tree's root included (0 for a missing path, as std::filesystem::remove_all);
+// stops at the first error, which it reports.
 std::uintmax_t removeTreeWithoutFollowingLinks(const std::filesystem::path& path, std::error_code& error);

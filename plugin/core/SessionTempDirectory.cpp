@@ -1,5 +1,6 @@
 #include "SessionTempDirectory.h"
 
+#include "FileRemoval.h"
 #include "Logging.h"
 #include "PelorinProperties.h"
 #include "TempDirectoryOwner.h"
@@ -175,7 +176,7 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
     if (!cleanupSkippedForRetention()) {
       const fs::path previous = sessionTempDirectoryPath();
       std::error_code error;
-      const std::uintmax_t removed = fs::remove_all(previous, error);
+      const std::uintmax_t removed = removeTreeWithoutFollowingLinks(previous, error);
       if (!error) {
         logDebug("Session temp directory cleaned for scope switch: path=", pathToUtf8(previous),
                  ", removed_entries=", static_cast<std::uint64_t>(removed));
@@ -221,7 +222,7 @@ void cleanupSessionTempDirectory() {
     }
     const fs::path current = sessionTempDirectoryPath();
     std::error_code error;
-    const std::uintmax_t removed = fs::remove_all(current, error);
+    const std::uintmax_t removed = removeTreeWithoutFollowingLinks(current, error);
     if (error) {
       logWarning("Failed to remove session temp directory. path=", current, ", code=", error.value(),
                  ", message=", error.message());
