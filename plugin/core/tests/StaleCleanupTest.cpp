@@ -122,6 +122,7 @@ TEST_F(StaleCleanup, RemovesOnlySessionDirectoriesWhoseOwnerIsGone) {
       {"pelorin-000000000000g0a1", "", true},
       {"Pelorin-00000000000000b1", "", true},
       {"other-00000000000000b2", "", true},
+      {".pelorin-new-00000000000000b3", "", true},  // a directory being made, marker not yet written
   };
   makeForeignFolders(base);
   coretest::writeTextFile(base / "pelorin-file.txt", "a file, not a session directory");
