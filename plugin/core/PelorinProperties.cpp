@@ -51,6 +51,38 @@ const char* truth(bool value) {
   return value ? "true" : "false";
 }
 
+// Where the service lives and who signs in to it. Creo's working directory may be shared, so
+// only the installation's own file may move the sign-in and the access token elsewhere.
+constexpr const char* kInstallationOnlyKeys[] = {"pelorin_creo_login_url", "pelorin_creo_server_url",
+                                                 "pelorin_creo_client_id", "pelorin_creo_audience"};
+
+bool isPluginDirectoryFile(const std::filesystem::path& path, const std::filesystem::path& pluginPath) {
+  if (!pluginPath.is_absolute()) {
+    return false;  // the plug-in's directory is unknown
+  }
+  std::error_code error;
+  return std::filesystem::equivalent(path, pluginPath, error) && !error;
+}
+
+// Drops the installation-only keys; one WARNING names those that were set (never their values).
+void dropInstallationOnlyKeys(PelorinProperties::Map& values) {
+  std::string ignored;
+  for (const char* key : kInstallationOnlyKeys) {
+    const auto it = values.find(key);
+    if (it == values.end()) {
+      continue;
+    }
+    if (!it->second.empty()) {
+      ignored += (ignored.empty() ? "" : ", ") + std::string(key);
+    }
+    values.erase(it);
+  }
+  if (!ignored.empty()) {
+    logWarning("pelorin.properties: ignoring ", ignored,
+               " in the working directory's file; these keys are read only from the plug-in folder's file.");
+  }
+}
+
 }  // namespace
 
 std::string trimWhitespace(const std::string& text) {
@@ -68,6 +100,7 @@ bool PelorinProperties::load() {
   logDebug("PelorinProperties::load: entry. DLL dir path: ", pathToUtf8(pluginPath));
 
   std::filesystem::path pathToLoad;
+  bool fromWorkingDirectory = false;
   logDebug("PelorinProperties::load: opening CWD probe");
   {
     std::ifstream probe(propertiesFileName());
@@ -75,6 +108,7 @@ bool PelorinProperties::load() {
     logDebug("PelorinProperties::load: CWD probe open=", truth(opened));
     if (opened) {
       pathToLoad = absolutePath(propertiesFileName());
+      fromWorkingDirectory = true;
       logDebug("PelorinProperties::load: CWD path resolved to: ", pathToUtf8(pathToLoad));
     }
   }
@@ -97,6 +131,9 @@ bool PelorinProperties::load() {
       logDebug("PelorinProperties::load: parsing properties");
       parse(input, parsed);
       logDebug("PelorinProperties::load: parsed ", parsed.size(), " entries");
+      if (fromWorkingDirectory && !isPluginDirectoryFile(pathToLoad, pluginPath)) {
+        dropInstallationOnlyKeys(parsed);
+      }
     }
   }
   logDebug("PelorinProperties::load: storing parsed properties");

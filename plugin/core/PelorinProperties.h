@@ -1,5 +1,6 @@
 // pelorin.properties: key=value lines, read once by the start entry from Creo's working
-// directory, else from the plug-in's directory; read by key afterwards.
+// directory, else from the plug-in's directory; read by key afterwards. The service address and
+// client keys count only from the plug-in directory's file.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "SessionTempDirectory.h"
 
+#include "FileMove.h"
 #include "FileRemoval.h"
 #include "Logging.h"
 #include "PelorinProperties.h"
@@ -21,12 +22,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kDirectoryPrefix[] = "pelorin-";
+// A new directory is made under this name first, outside what the start-up clean-up considers,
+// and takes its session name only once its owner marker is in it.
+constexpr char kUnfinishedPrefix[] = ".pelorin-new-";
 constexpr char kDefaultScope[] = "__default__";
 constexpr int kMostAttempts = 32;
 constexpr DWORD kTempPathRoom = 261;
 
 // Guarded by `lock` (the base directory is only written under it or during start-up).
 std::optional<fs::path> baseDirectory;
+bool baseIsWorkingDirectoryFallback = false;
 std::optional<std::string> sessionId;
 std::optional<std::string> scopeKey;
 std::atomic<std::int32_t> lock{0};
@@ -61,9 +66,37 @@ std::uint64_t fnv1a(std::uint32_t value) {
 // A directory made again under the same name gets its owner marker again.
 void ensureOwnerMarker(const fs::path& directory) {
   std::error_code error;
-  if (!fs::exists(directory / kOwnerMarkerName, error)) {
-    writeOwnerMarker(directory);
+  if (!fs::exists(directory / kOwnerMarkerName, error) && !writeOwnerMarker(directory)) {
+    logWarning("Failed to write the owner marker of session temp directory: path=", directory);
   }
+}
+
+enum class Made { Created, NameTaken, MarkerFailed, Failed };
+
+// Makes base / ("pelorin-" + id) holding this process's owner marker: no other Creo session's
+// start-up clean-up ever sees it under that name without the marker. An existing directory of
+// that name is NameTaken; an error is left in `error`.
+Made makeOwnedDirectory(const fs::path& base, const std::string& id, std::error_code& error) {
+  const fs::path target = base / (kDirectoryPrefix + id);
+  const fs::path unfinished = base / (kUnfinishedPrefix + id);
+  if (!fs::create_directory(unfinished, error)) {
+    return error ? Made::Failed : Made::NameTaken;
+  }
+  std::error_code ignored;
+  if (!writeOwnerMarker(unfinished)) {
+    logWarning("Failed to write the owner marker of a new session temp directory; not using it. path=", unfinished);
+    removeTreeWithoutFollowingLinks(unfinished, ignored);
+    return Made::MarkerFailed;
+  }
+  if (moveWithoutReplacing(unfinished, target, error)) {
+    return Made::Created;
+  }
+  removeTreeWithoutFollowingLinks(unfinished, ignored);
+  if (nameAlreadyTaken(error) && fs::is_directory(fs::symlink_status(target, ignored))) {
+    error.clear();
+    return Made::NameTaken;
+  }
+  return Made::Failed;
 }
 
 }  // namespace
@@ -96,7 +129,10 @@ std::string makeSessionId() {
   return text;
 }
 
-fs::path resolveBaseTempDirectory() {
+namespace {
+
+fs::path resolveBase(bool& workingDirectoryFallback) {
+  workingDirectoryFallback = false;
   wchar_t buffer[kTempPathRoom] = {};
   const DWORD length = GetTempPathW(kTempPathRoom, buffer);
   if (length != 0 && length < kTempPathRoom) {
@@ -118,6 +154,7 @@ fs::path resolveBaseTempDirectory() {
   fs::path current = fs::current_path(error);
   if (!error && !current.empty()) {
     logWarning("Falling back to current working directory for temp files: path=", current);
+    workingDirectoryFallback = true;
     return current;
   }
   constexpr char kNoBase[] = "Unable to resolve base directory for session temp files.";
@@ -125,11 +162,25 @@ fs::path resolveBaseTempDirectory() {
   throw std::runtime_error(kNoBase);
 }
 
+}  // namespace
+
+fs::path resolveBaseTempDirectory() {
+  bool workingDirectoryFallback = false;
+  return resolveBase(workingDirectoryFallback);
+}
+
 fs::path baseTempDirectory() {
   if (!baseDirectory) {
-    baseDirectory = resolveBaseTempDirectory();
+    bool workingDirectoryFallback = false;
+    baseDirectory = resolveBase(workingDirectoryFallback);
+    baseIsWorkingDirectoryFallback = workingDirectoryFallback;
   }
   return *baseDirectory;
+}
+
+bool baseIsWorkingDirectory() {
+  baseTempDirectory();
+  return baseIsWorkingDirectoryFallback;
 }
 
 void ensureExistingDirectory(const fs::path& path) {
@@ -168,6 +219,19 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
     logDebug("Allocating session temp directory for new scope.");
   } else if (!changed) {
     const fs::path current = sessionTempDirectoryPath();
+    std::error_code statusError;
+    if (fs::symlink_status(current, statusError).type() == fs::file_type::not_found) {
+      std::error_code error;
+      const Made made = makeOwnedDirectory(base, *sessionId, error);
+      if (made == Made::Created) {
+        logDebug("Session temp directory created via ensureExistingDirectory: path=", pathToUtf8(current));
+        return current;
+      }
+      if (made == Made::MarkerFailed) {
+        throw std::runtime_error("Failed to create session temp directory.");
+      }
+      // Otherwise the checks below report what is in the way.
+    }
     ensureExistingDirectory(current);
     ensureOwnerMarker(current);
     return current;
@@ -176,7 +240,7 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
     if (!cleanupSkippedForRetention()) {
       const fs::path previous = sessionTempDirectoryPath();
       std::error_code error;
-      const std::uintmax_t removed = removeTreeWithoutFollowingLinks(previous, error);
+      const std::uintmax_t removed = removeOwnedDirectoryTree(previous, error);
       if (!error) {
         logDebug("Session temp directory cleaned for scope switch: path=", pathToUtf8(previous),
                  ", removed_entries=", static_cast<std::uint64_t>(removed));
@@ -193,14 +257,13 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
     std::string id = makeSessionId();
     const fs::path candidate = base / (kDirectoryPrefix + id);
     std::error_code error;
-    const bool created = fs::create_directory(candidate, error);
-    if (created && !error) {
-      writeOwnerMarker(candidate);
+    const Made made = makeOwnedDirectory(base, id, error);
+    if (made == Made::Created) {
       sessionId = std::move(id);
       logDebug("Session temp directory created: path=", pathToUtf8(candidate));
       return candidate;
     }
-    if (error) {
+    if (made == Made::Failed) {
       logWarning("Failed creating candidate session temp directory; retrying. code=", error.value(),
                  ", message=", error.message());
     }
@@ -222,7 +285,7 @@ void cleanupSessionTempDirectory() {
     }
     const fs::path current = sessionTempDirectoryPath();
     std::error_code error;
-    const std::uintmax_t removed = removeTreeWithoutFollowingLinks(current, error);
+    const std::uintmax_t removed = removeOwnedDirectoryTree(current, error);
     if (error) {
       logWarning("Failed to remove session temp directory. path=", current, ", code=", error.value(),
                  ", message=", error.message());

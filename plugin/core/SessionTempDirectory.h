@@ -10,7 +10,8 @@
 std::filesystem::path getScopedSessionTempDirectory(const std::string& scopeKey);
 // Removes the current directory unless pelorin_creo_retain_temp_files is true; never throws.
 void cleanupSessionTempDirectory();
-// Start-up: removes "pelorin-" directories whose owning process is gone; never throws.
+// Start-up: removes session directories ("pelorin-" + 16 hexadecimal digits) left by Creo
+// sessions that ended; never throws.
 void cleanupStaleTempDirectories();
 
 void ensureExistingDirectory(const std::filesystem::path& path);
@@ -18,6 +19,9 @@ std::string makeSessionId();
 std::filesystem::path baseTempDirectory();
 std::filesystem::path resolveBaseTempDirectory();
 bool isTrueValue(const std::string& text);
+// Whether the base is Creo's working directory because no temporary-files directory could be
+// found (resolving the base first).
+bool baseIsWorkingDirectory();
 // Whether pelorin_creo_retain_temp_files keeps every directory on disk; logs the skipping line
 // when it does.
 bool cleanupSkippedForRetention();

@@ -1,5 +1,8 @@
 #include "TempDirectoryOwner.h"
 
+#include "FileRemoval.h"
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <fstream>
@@ -107,33 +110,67 @@ std::optional<ProcessIdentity> parseOwnerMarker(const std::string& text) {
   return ProcessIdentity{static_cast<std::uint32_t>(*pid), *created};
 }
 
+namespace {
+
+std::optional<ProcessIdentity> readOwnerMarker(const std::filesystem::path& directory) {
+  std::ifstream in(directory / kOwnerMarkerName, std::ios::binary);
+  if (!in.is_open()) {
+    return std::nullopt;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  return parseOwnerMarker(content.str());
+}
+
+}  // namespace
+
 bool writeOwnerMarker(const std::filesystem::path& directory) {
   const std::optional<ProcessIdentity> self = currentProcessIdentity();
   if (!self) {
     return false;
   }
-  std::ofstream out(directory / kOwnerMarkerName, std::ios::binary | std::ios::trunc);
-  out << formatOwnerMarker(*self);
-  out.close();
-  return !out.fail();
-}
-
-bool ownerIsRunning(const std::filesystem::path& directory) {
-  std::ifstream in(directory / kOwnerMarkerName, std::ios::binary);
-  if (!in.is_open()) {
+  // A new file only: a marker already there is not ours to overwrite.
+  HANDLE file = CreateFileW(pathToWide(directory / kOwnerMarkerName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::optional<ProcessIdentity> owner = parseOwnerMarker(content.str());
-  if (!owner) {
+  const std::string text = formatOwnerMarker(*self);
+  DWORD written = 0;
+  const bool wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0 &&
+                     written == text.size();
+  const bool closed = CloseHandle(file) != 0;
+  if (!wrote || !closed) {
     return false;
+  }
+  const std::optional<ProcessIdentity> readBack = readOwnerMarker(directory);
+  return readBack && readBack->processId == self->processId && readBack->creationTime == self->creationTime;
+}
+
+OwnerState ownerState(const std::filesystem::path& directory) {
+  const std::optional<ProcessIdentity> owner = readOwnerMarker(directory);
+  if (!owner) {
+    return OwnerState::Unknown;
   }
   ProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner->processId)};
   if (process.handle == nullptr) {
     // A process we may not even query (another user's Creo) exists: its staging is not ours.
-    return GetLastError() == ERROR_ACCESS_DENIED;
+    return GetLastError() == ERROR_ACCESS_DENIED ? OwnerState::Running : OwnerState::Finished;
   }
   const std::optional<ProcessIdentity> running = identityOfOpenProcess(process.handle, owner->processId);
-  return running && running->creationTime == owner->creationTime;
+  return running && running->creationTime == owner->creationTime ? OwnerState::Running : OwnerState::Finished;
+}
+
+bool ownerIsRunning(const std::filesystem::path& directory) {
+  return ownerState(directory) == OwnerState::Running;
+}
+
+std::uintmax_t removeOwnedDirectoryTree(const std::filesystem::path& directory, std::error_code& error) {
+  std::error_code markerError;
+  const bool hasMarker =
+      !isLinkOrJunction(directory) &&
+      std::filesystem::symlink_status(directory / kOwnerMarkerName, markerError).type() ==
+          std::filesystem::file_type::regular;
+  const std::uintmax_t removed = removeTreeWithoutFollowingLinks(directory, error);
+  return hasMarker && !error && removed > 0 ? removed - 1 : removed;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <cstdint>
+#include <system_error>
 
 struct ProcessIdentity {
   std::uint32_t processId = 0;
@@ -21,8 +22,16 @@ std::optional<ProcessIdentity> identityOfRunningProcess(std::uint32_t processId)
 std::string formatOwnerMarker(const ProcessIdentity& owner);
 std::optional<ProcessIdentity> parseOwnerMarker(const std::string& text);
 
-// Writes this process's marker into the directory; false when it could not be written.
+// What a directory's marker says of its owner. Unknown: no marker, or one that cannot be read.
+enum class OwnerState { Unknown, Running, Finished };
+
+// Writes this process's marker into the directory and reads it back; false unless the marker
+// there now names this process.
 bool writeOwnerMarker(const std::filesystem::path& directory);
-// True only when the directory's marker names a process that is still running; a directory
-// without a readable marker counts as ownerless.
+OwnerState ownerState(const std::filesystem::path& directory);
+// True only when the directory's marker names a process that is still running.
 bool ownerIsRunning(const std::filesystem::path& directory);
+
+// Removes a session directory tree without following links. The count is of the entries the
+// directory would hold without us: the tree's root included, the owner marker not counted.
+std::uintmax_t removeOwnedDirectoryTree(const std::filesystem::path& directory, std::error_code& error);

@@ -1,5 +1,5 @@
-// Environment selection, property overrides (https only for addresses), the initialise options
-// and the sign-in time-out parser.
+// Environment selection, the initialise options and the sign-in time-out parser. The property
+// overrides are read only from the plug-in folder's file: InstalledPropertiesTest.cpp.
 #include "TestSupport.h"
 
 #include "NubrixInstance.h"
@@ -69,68 +69,6 @@ TEST_F(ServiceEnvironment, ServerPropertySelectsTheEnvironment) {
     EXPECT_EQ(lines, c.lines) << c.server;
   }
 }
-
-struct OverrideCase {
-  const char* name;
-  std::string properties;
-  json changes;
-  std::vector<std::string> lines;
-};
-
-class EnvironmentOverrides : public CoreTest, public ::testing::WithParamInterface<OverrideCase> {};
-
-TEST_P(EnvironmentOverrides, ReplaceMembersOfTheChosenEnvironment) {
-  const OverrideCase& c = GetParam();
-  useProperties("pelorin_creo_server=stage\n" + c.properties);
-  json expected = stagingEnvironment();
-  expected.update(c.changes);
-  EXPECT_EQ(makeEnvironmentConfig(), expected);
-  std::vector<std::string> lines;
-  for (const auto& entry : log()) {
-    lines.push_back(entry.tag + " " + coretest::messagesOf({entry})[0]);
-  }
-  lines.erase(lines.begin());  // the server line
-  EXPECT_EQ(lines, c.lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Properties, EnvironmentOverrides,
-    ::testing::Values(
-        OverrideCase{"ClientIdOnly", "pelorin_creo_client_id=abc\n", {{"ClientID", "abc"}},
-                     {"INFO NubrixInstance: overriding ClientID from properties."}},
-        OverrideCase{"AllFourInMemberOrder",
-                     "pelorin_creo_audience=https://t.auth.example/api/v2/\npelorin_creo_client_id=id\n"
-                     "pelorin_creo_server_url=https://user:pw@app.example:8443/x\n"
-                     "pelorin_creo_login_url=HTTPS://Login.Example/\n",
-                     {{"LoginURL", "HTTPS://Login.Example/"},
-                      {"ServerURL", "https://user:pw@app.example:8443/x"},
-                      {"ClientID", "id"},
-                      {"Audience", "https://t.auth.example/api/v2/"}},
-                     {"INFO NubrixInstance: overriding LoginURL from properties.",
-                      "INFO NubrixInstance: LoginURL override host=Login.Example",
-                      "INFO NubrixInstance: overriding ServerURL from properties.",
-                      "INFO NubrixInstance: ServerURL override host=app.example",
-                      "INFO NubrixInstance: overriding ClientID from properties.",
-                      "INFO NubrixInstance: overriding Audience from properties.",
-                      "INFO NubrixInstance: Audience override host=t.auth.example"}},
-        OverrideCase{"EmptyValuesIgnoredSilently", "pelorin_creo_login_url=\npelorin_creo_client_id=  \n", json::object(),
-                     {}},
-        OverrideCase{"PlainHttpRejected", "pelorin_creo_login_url=http://login.example/\n", json::object(),
-                     {"WARNING NubrixInstance: ignoring pelorin_creo_login_url from properties; expected an absolute "
-                      "https:// address."}},
-        OverrideCase{"RelativeRejected", "pelorin_creo_server_url=app.example/\n", json::object(),
-                     {"WARNING NubrixInstance: ignoring pelorin_creo_server_url from properties; expected an "
-                      "absolute https:// address."}},
-        OverrideCase{"NoHostRejected", "pelorin_creo_audience=https:///api/v2/\n", json::object(),
-                     {"WARNING NubrixInstance: ignoring pelorin_creo_audience from properties; expected an absolute "
-                      "https:// address."}},
-        OverrideCase{"BlankInsideRejected", "pelorin_creo_login_url=https://login.example/a b\n", json::object(),
-                     {"WARNING NubrixInstance: ignoring pelorin_creo_login_url from properties; expected an absolute "
-                      "https:// address."}},
-        OverrideCase{"ClientIdIsNotAnAddress", "pelorin_creo_client_id=http://not-checked\n",
-                     {{"ClientID", "http://not-checked"}},
-                     {"INFO NubrixInstance: overriding ClientID from properties."}}),
-    [](const ::testing::TestParamInfo<OverrideCase>& info) { return info.param.name; });
 
 TEST_F(ServiceEnvironment, InitializeOptionsNameTheLogFileLevelEnvironmentAndService) {
   setLevel("WARNING");

@@ -1,6 +1,7 @@
 // The session temporary directory: reuse, rotation, removal, retention, and its failures.
 #include "TestSupport.h"
 
+#include "FileMove.h"
 #include "Logging.h"
 #include "SessionTempDirectory.h"
 #include "TempDirectoryOwner.h"
@@ -12,6 +13,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -31,6 +33,15 @@ using coretest::CoreTest;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::vector<fs::path> entriesOf(const fs::path& directory) {
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class SessionTempDirectory : public CoreTest {
  protected:
@@ -54,6 +65,7 @@ TEST_F(SessionTempDirectory, SameKeyReusesTheDirectoryAndANewKeyRotates) {
   EXPECT_TRUE(std::regex_match(pathToUtf8(first.filename()), std::regex("pelorin-[0-9a-f]{16}")));
   EXPECT_TRUE(fs::equivalent(first.parent_path(), coretest::sessionBase()));
   EXPECT_TRUE(fs::is_directory(first));
+  EXPECT_TRUE(ownerIsRunning(first));
   EXPECT_EQ(getScopedSessionTempDirectory("model-a"), first);
   coretest::writeTextFile(first / "staged.prt", "x");
 
@@ -61,12 +73,15 @@ TEST_F(SessionTempDirectory, SameKeyReusesTheDirectoryAndANewKeyRotates) {
   EXPECT_NE(second, first);
   EXPECT_FALSE(fs::exists(first));
   EXPECT_TRUE(fs::is_directory(second));
+  EXPECT_TRUE(ownerIsRunning(second));
+  EXPECT_EQ(entriesOf(coretest::sessionBase()), std::vector<fs::path>{second.filename()})
+      << "nothing is left under the name a directory was made under";
   const auto lines = debugLines();
   const std::vector<std::string> expected = {
       "Allocating session temp directory for new scope.",
       "Session temp directory created: path=" + pathToUtf8(first),
       "Session temp scope changed; rotating temp directory.",
-      "Session temp directory cleaned for scope switch: path=" + pathToUtf8(first) + ", removed_entries=3",
+      "Session temp directory cleaned for scope switch: path=" + pathToUtf8(first) + ", removed_entries=2",
       "Session temp directory created: path=" + pathToUtf8(second),
   };
   EXPECT_EQ(lines, expected);
@@ -107,7 +122,7 @@ TEST_F(SessionTempDirectory, CleanupRemovesTheCurrentDirectoryAndForgetsIt) {
   cleanupSessionTempDirectory();
   EXPECT_FALSE(fs::exists(current));
   EXPECT_TRUE(coretest::anyMessageContains(
-      log(), "Session temp directory cleaned: path=" + pathToUtf8(current) + ", removed_entries=2"));
+      log(), "Session temp directory cleaned: path=" + pathToUtf8(current) + ", removed_entries=1"));
   fs::remove(logFile());
   cleanupSessionTempDirectory();
   EXPECT_FALSE(fs::exists(logFile())) << "nothing to do, nothing logged";
@@ -149,6 +164,73 @@ TEST(SessionTempValues, SessionIdsAreSixteenLowerHexDigitsAndDistinct) {
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 2000u);
+}
+
+// A directory whose owner marker could not be written is never used: another Creo's start-up
+// would take it for stale.
+TEST_F(SessionTempDirectory, ADirectoryWithoutItsOwnerMarkerIsNotUsed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file failures are injected through the native Win32 stand-in";
+#else
+  const fs::path base = coretest::sessionBase();
+  setLevel("INFO");  // no log line opens a file before the marker does
+  const std::string failed = "Failed to write the owner marker of a new session temp directory; not using it. path=";
+  const auto markerWarnings = [&] {
+    std::vector<std::string> found;
+    for (const coretest::LogEntry& entry : log()) {
+      const std::string message = coretest::messagesOf({entry})[0];
+      if (entry.tag == "WARNING" && message.rfind(failed, 0) == 0) {
+        found.push_back(message.substr(failed.size()));
+      }
+    }
+    return found;
+  };
+
+  Win32StandinFail("CreateFileW", ERROR_ACCESS_DENIED, 1);
+  const fs::path made = getScopedSessionTempDirectory("k");
+  EXPECT_TRUE(ownerIsRunning(made));
+  EXPECT_EQ(entriesOf(base), std::vector<fs::path>{made.filename()}) << "the unmarked directory is gone";
+  const auto warnings = markerWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("\"" + pathToUtf8(base), 0), 0u) << warnings[0];
+
+  // Made again after a deletion from outside: a failed marker fails the call.
+  fs::remove_all(made);
+  fs::remove(logFile());
+  Win32StandinFail("CreateFileW", ERROR_ACCESS_DENIED, 1);
+  try {
+    getScopedSessionTempDirectory("k");
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Failed to create session temp directory.");
+  }
+  EXPECT_EQ(markerWarnings().size(), 1u);
+  EXPECT_TRUE(entriesOf(base).empty());
+  EXPECT_EQ(getScopedSessionTempDirectory("k"), made);
+  EXPECT_TRUE(ownerIsRunning(made));
+  coretest::resetWin32Standin();
+#endif
+}
+
+// The name is taken only by a rename that never replaces: a directory already there under the
+// next name is skipped silently, a file there makes the attempt log its retry.
+TEST_F(SessionTempDirectory, ANameInUseIsNeverTakenOver) {
+  const fs::path base = coretest::sessionBase();
+  const fs::path other = base / "pelorin-00000000000000aa";
+  fs::create_directories(other);
+  coretest::writeTextFile(other / "theirs.prt", "theirs");
+  std::error_code error;
+  EXPECT_FALSE(moveWithoutReplacing(getScopedSessionTempDirectory("k"), other, error));
+  EXPECT_TRUE(nameAlreadyTaken(error)) << error.value();
+  EXPECT_EQ(coretest::readTextFile(other / "theirs.prt"), "theirs");
+
+  const fs::path file = base / "pelorin-00000000000000ab";
+  coretest::writeTextFile(file, "a file");
+  EXPECT_FALSE(moveWithoutReplacing(getScopedSessionTempDirectory("k"), file, error));
+  EXPECT_TRUE(nameAlreadyTaken(error)) << error.value();
+  EXPECT_EQ(coretest::readTextFile(file), "a file");
+  fs::remove_all(other);
+  fs::remove(file);
 }
 
 TEST_F(SessionTempDirectory, GivesUpAfterThirtyTwoFailedCandidates) {
@@ -391,6 +473,28 @@ TEST_F(SessionTempDirectory, ThreadsAskingForOneScopeShareOneDirectory) {
     }
     EXPECT_EQ(std::set<fs::path>(seen.begin(), seen.end()).size(), 1u) << "round " << round;
   }
+}
+
+// Another Creo starting beside this one cleans the same base while this session makes new
+// directories: it must never find one of them without its owner marker.
+TEST_F(SessionTempDirectory, ThreadsOfAnotherStartUpNeverTakeANewDirectory) {
+  setLevel("INFO");
+  std::atomic<bool> done{false};
+  std::thread otherStartUp([&done] {
+    while (!done.load()) {
+      cleanupStaleTempDirectories();
+    }
+  });
+  int lost = 0;
+  for (int round = 0; round < 300; ++round) {
+    const fs::path made = getScopedSessionTempDirectory("scope-" + std::to_string(round));
+    if (!fs::is_directory(made) || !ownerIsRunning(made)) {
+      ++lost;
+    }
+  }
+  done = true;
+  otherStartUp.join();
+  EXPECT_EQ(lost, 0);
 }
 
 }  // namespace

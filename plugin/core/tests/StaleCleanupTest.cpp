@@ -2,6 +2,7 @@
 // through a link, and never another running Creo session's.
 #include "TestSupport.h"
 
+#include "Logging.h"
 #include "SessionTempDirectory.h"
 #include "TempDirectoryOwner.h"
 #include "WideText.h"
@@ -24,6 +25,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A directory as a session leaves it: four entries (itself, "sub" and two files) and the marker.
+fs::path makeStagingDirectory(const fs::path& base, const std::string& name, const std::string& marker) {
+  const fs::path directory = base / name;
+  fs::create_directories(directory / "sub");
+  coretest::writeTextFile(directory / "model.prt", "model");
+  coretest::writeTextFile(directory / "sub" / "inner.xpr", "accelerator");
+  if (!marker.empty()) {
+    coretest::writeTextFile(directory / kOwnerMarkerName, marker);
+  }
+  return directory;
+}
+
+struct StaleCase {
+  std::string name;
+  std::string marker;
+  bool kept;
+};
+
+// Lays the cases out, runs the start-up clean-up, and checks which of them are still there.
+void cleanUpAndCheck(const fs::path& base, const std::vector<StaleCase>& cases) {
+  for (const StaleCase& c : cases) {
+    makeStagingDirectory(base, c.name, c.marker);
+  }
+  cleanupStaleTempDirectories();
+  for (const StaleCase& c : cases) {
+    EXPECT_EQ(fs::exists(base / c.name), c.kept) << c.name;
+  }
+}
+
 class StaleCleanup : public CoreTest {
  protected:
   StaleCleanup() : base(coretest::sessionBase()) {
@@ -41,14 +71,7 @@ class StaleCleanup : public CoreTest {
     }
   }
   fs::path makeDirectory(const std::string& name, const std::string& marker = std::string()) {
-    const fs::path directory = base / name;
-    fs::create_directories(directory / "sub");
-    coretest::writeTextFile(directory / "model.prt", "model");
-    coretest::writeTextFile(directory / "sub" / "inner.xpr", "accelerator");
-    if (!marker.empty()) {
-      coretest::writeTextFile(directory / kOwnerMarkerName, marker);
-    }
-    return directory;
+    return makeStagingDirectory(base, name, marker);
   }
 
   const fs::path base;
@@ -58,41 +81,107 @@ std::string markerOf(std::uint32_t pid, std::uint64_t created) {
   return formatOwnerMarker(ProcessIdentity{pid, created});
 }
 
-TEST_F(StaleCleanup, RemovesOnlyDirectoriesWhoseOwnerIsGone) {
+// Folders of other programs and of the designer that merely share the prefix.
+struct ForeignFolder {
+  const char* folder;
+  const char* file;
+};
+const ForeignFolder kForeignFolders[] = {{"pelorin-setup", "installer.msi"}, {"pelorin-my-models", "bracket.prt.3"}};
+
+void makeForeignFolders(const fs::path& base) {
+  for (const ForeignFolder& f : kForeignFolders) {
+    fs::create_directories(base / f.folder);
+    coretest::writeTextFile(base / f.folder / f.file, std::string("keep ") + f.file);
+  }
+}
+
+void expectForeignFoldersKept(const fs::path& base, const std::vector<coretest::LogEntry>& log) {
+  for (const ForeignFolder& f : kForeignFolders) {
+    EXPECT_EQ(coretest::readTextFile(base / f.folder / f.file), std::string("keep ") + f.file) << f.folder;
+    EXPECT_TRUE(coretest::anyMessageContains(
+        log, "Skipping temp entry that is not a session directory: path=" + logdetail::quotedPath(base / f.folder)))
+        << f.folder;
+  }
+}
+
+TEST_F(StaleCleanup, RemovesOnlySessionDirectoriesWhoseOwnerIsGone) {
   const std::optional<ProcessIdentity> self = currentProcessIdentity();
   ASSERT_TRUE(self);
-  struct Case {
-    std::string name;
-    std::string marker;
-    bool kept;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<StaleCase> cases = {
       {"pelorin-00000000000000a1", "", false},                                              // older version
       {"pelorin-00000000000000a2", formatOwnerMarker(*self), true},                         // running owner
       {"pelorin-00000000000000a3", markerOf(self->processId, self->creationTime + 1), false},  // reused pid
       {"pelorin-00000000000000a4", "garbage", false},
       {"pelorin-00000000000000a5", "pelorin-owner\npid=12x\ncreated=1\n", false},
       {"pelorin-00000000000000a6", markerOf(0x7FFFFFF0u, 1), false},                        // no such process
-      {"pelorin-", "", false},
-      {"Pelorin-00000000000000b1", "", true},                                               // prefix is case-sensitive
+      // Not the session form: kept whatever they hold.
+      {"pelorin-", "", true},
+      {"pelorin-00000000000000A7", "", true},
+      {"pelorin-00000000000000a", "", true},
+      {"pelorin-00000000000000a10", markerOf(0x7FFFFFF0u, 1), true},
+      {"pelorin-000000000000g0a1", "", true},
+      {"Pelorin-00000000000000b1", "", true},
       {"other-00000000000000b2", "", true},
+      {".pelorin-new-00000000000000b3", "", true},  // a directory being made, marker not yet written
   };
-  for (const Case& c : cases) {
-    makeDirectory(c.name, c.marker);
-  }
+  makeForeignFolders(base);
   coretest::writeTextFile(base / "pelorin-file.txt", "a file, not a session directory");
+  coretest::writeTextFile(base / "pelorin-00000000000000c9", "a file named like a session directory");
 
-  cleanupStaleTempDirectories();
+  cleanUpAndCheck(base, cases);
 
-  for (const Case& c : cases) {
-    EXPECT_EQ(fs::exists(base / c.name), c.kept) << c.name;
-  }
   EXPECT_TRUE(fs::exists(base / "pelorin-file.txt"));
+  EXPECT_TRUE(fs::exists(base / "pelorin-00000000000000c9"));
+  expectForeignFoldersKept(base, log());
   const auto messages = coretest::messagesOf(log());
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "Stale temp directory cleanup complete: dirs_removed=6, entries_removed=28");
+  // Four entries each; owner markers are not counted.
+  EXPECT_EQ(messages.back(), "Stale temp directory cleanup complete: dirs_removed=5, entries_removed=20");
   EXPECT_TRUE(coretest::anyMessageContains(
       log(), "Keeping temp directory of a running Creo session: path=" + pathToUtf8(base / cases[1].name)));
+}
+
+// When no temporary-files directory can be found, the base is Creo's working directory: the
+// designer's project folder. There a directory goes only when its marker names a finished process.
+// Needs a process of its own (the base is resolved once per process).
+class StaleCleanupInWorkingDirectory : public CoreTest {};
+
+TEST_F(StaleCleanupInWorkingDirectory, OnlyDirectoriesOfFinishedSessionsGo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "temp-path failures are injected through the native Win32 stand-in";
+#else
+  if (coretest::readTextFile("/proc/self/cmdline").find("StaleCleanupInWorkingDirectory") == std::string::npos) {
+    GTEST_SKIP() << "needs a process of its own";
+  }
+  setLevel("DEBUG");
+  const fs::path work = workDirectory();
+  coretest::setEnvironment("TMPDIR", pathToUtf8(work / "no-such-temp"));
+  Win32StandinFail("GetTempPathW", ERROR_ACCESS_DENIED, -1);
+  ASSERT_TRUE(baseIsWorkingDirectory());
+  ASSERT_TRUE(fs::equivalent(baseTempDirectory(), work));
+
+  const std::optional<ProcessIdentity> self = currentProcessIdentity();
+  ASSERT_TRUE(self);
+  const std::vector<StaleCase> cases = {
+      {"pelorin-00000000000000f1", markerOf(0x7FFFFFF0u, 1), false},                        // owner gone
+      {"pelorin-00000000000000f2", markerOf(self->processId, self->creationTime + 1), false},  // pid reused
+      {"pelorin-00000000000000f3", "", true},                                               // no marker
+      {"pelorin-00000000000000f4", "garbage", true},                                        // unreadable
+      {"pelorin-00000000000000f5", formatOwnerMarker(*self), true},                         // running owner
+  };
+  makeForeignFolders(work);
+
+  cleanUpAndCheck(work, cases);
+
+  expectForeignFoldersKept(work, log());
+  EXPECT_TRUE(coretest::anyMessageContains(
+      log(), "Keeping temp directory without a readable owner marker in the working directory: path=" +
+                      pathToUtf8(work / "pelorin-00000000000000f3")));
+  const auto messages = coretest::messagesOf(log());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "Stale temp directory cleanup complete: dirs_removed=2, entries_removed=8");
+  Win32StandinReset();
+#endif
 }
 
 #ifndef _WIN32

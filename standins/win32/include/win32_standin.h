@@ -10,7 +10,7 @@ extern "C" {
 
 // The next `times` calls of `function` (e.g. "GetTempPathW", "CreateFileW",
 // "GetModuleHandleExW", "GetModuleFileNameW", "GetFullPathNameW", "LoadLibraryExW",
-// "OpenProcess") fail with `error`; times < 0 means every call until reset.
+// "OpenProcess", "MoveFileExW") fail with `error`; times < 0 means every call until reset.
 WIN32STANDIN_API void Win32StandinFail(const char* function, DWORD error, int times);
 // GetModuleHandleW/A stop finding a module whose file name equals `name` (case-insensitive).
 WIN32STANDIN_API void Win32StandinHideModule(const char* name);

@@ -48,10 +48,12 @@ typedef struct _FILETIME {
 #define ERROR_PATH_NOT_FOUND 3u
 #define ERROR_ACCESS_DENIED 5u
 #define ERROR_INVALID_HANDLE 6u
+#define ERROR_FILE_EXISTS 80u
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_MOD_NOT_FOUND 126u
 #define ERROR_PROC_NOT_FOUND 127u
+#define ERROR_ALREADY_EXISTS 183u
 #define ERROR_BAD_EXE_FORMAT 193u
 #define ERROR_ENVVAR_NOT_FOUND 203u
 
@@ -71,6 +73,8 @@ typedef struct _FILETIME {
 #define OPEN_EXISTING 3u
 #define OPEN_ALWAYS 4u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
+
+#define MOVEFILE_REPLACE_EXISTING 0x1u
 
 #define PROCESS_QUERY_LIMITED_INFORMATION 0x1000u
 #define STILL_ACTIVE 259u
@@ -102,6 +106,7 @@ WIN32STANDIN_API HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareM
                                     DWORD disposition, DWORD flags, HANDLE templateFile);
 WIN32STANDIN_API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPVOID overlapped);
 WIN32STANDIN_API BOOL CloseHandle(HANDLE handle);
+WIN32STANDIN_API BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags);
 
 WIN32STANDIN_API DWORD GetCurrentThreadId(void);
 WIN32STANDIN_API DWORD GetCurrentProcessId(void);

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -466,6 +467,27 @@ BOOL CloseHandle(HANDLE handle) {
     return close(static_cast<int>(value - kHandleBias)) == 0 ? TRUE : FALSE;
   }
   return value > 0 ? TRUE : FALSE;  // process handles carry no resource here
+}
+
+// Without MOVEFILE_REPLACE_EXISTING an existing target fails the call, directories included.
+BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
+  if (injectedFailure("MoveFileExW")) {
+    return FALSE;
+  }
+  const std::string from = toUtf8(existingName);
+  const std::string to = toUtf8(newName);
+  const unsigned int noReplace = (flags & MOVEFILE_REPLACE_EXISTING) != 0 ? 0u : RENAME_NOREPLACE;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), noReplace) == 0) {
+    lastError = ERROR_SUCCESS;
+    return TRUE;
+  }
+  switch (errno) {
+    case EEXIST: lastError = ERROR_ALREADY_EXISTS; break;
+    case ENOENT: lastError = ERROR_FILE_NOT_FOUND; break;
+    case ENOTDIR: lastError = ERROR_PATH_NOT_FOUND; break;
+    default: lastError = ERROR_ACCESS_DENIED; break;
+  }
+  return FALSE;
 }
 
 DWORD GetCurrentThreadId(void) {
