@@ -122,6 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Creo toolkit error detected in GenericErrorDialog::showDialog."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
+TEST_F(GenericError, AFailingStartOverButtonStaysInsideThePlugIn) {
+  creostandin::injectFault("uifcComponent::GetDialogName", creostandin::toolkitFault("uifcXNotFound"));
+  dlg::pressButton("GenericError", "StartOverButton");
+  dlg::pressCloseBox("GenericError");
+  GenericErrorDialog().showDialog("m", "", "", true);
+  EXPECT_TRUE(logged("Creo toolkit error detected in GenericErrorStartOverAction::OnActivate."));
+  expectClean();
+}
+
 TEST_F(GenericError, ADestroyThatKeepsFailingIsLoggedAtDebug) {
   creostandin::injectFault("uifcDestroyDialog", creostandin::toolkitFault("uifcXOperationFailed"),
                            creostandin::Trigger::Every);

@@ -54,15 +54,34 @@ TEST_F(RibbonCommand, ThreadsWithoutASessionLoadingLeadsToSignIn) {
   expectClean();
 }
 
-TEST_F(RibbonCommand, ALoadingThatFailsStillLeadsToSignIn) {
-  creostandin::injectFault("uifcActivateDialog", creostandin::runtimeFault("no display"), creostandin::Trigger::Next,
-                           1, "Loading");
+struct LoadingFault {
+  const char* what;
+  creostandin::Fault fault;
+  const char* logText;
+};
+
+class LoadingFaults : public RibbonCommand, public ::testing::WithParamInterface<LoadingFault> {};
+
+// Whatever the first activation throws, nothing reaches Creo, Loading does not stay behind and
+// the sign-in dialog follows.
+TEST_P(LoadingFaults, StillLeadToSignIn) {
+  creostandin::injectFault("uifcActivateDialog", GetParam().fault, creostandin::Trigger::Next, 1, "Loading");
   dlg::pressCloseBox("Start");
   LoadingDialog().showDialog();
-  EXPECT_TRUE(logged("Unhandled exception in LoadingDialog::showDialog: no display"));
+  EXPECT_TRUE(logged(GetParam().logText)) << ::testing::PrintToString(messages());
   EXPECT_TRUE(logged("Login dialog opened."));
   expectClean();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LoadingFaults,
+    ::testing::Values(LoadingFault{"Standard", creostandin::runtimeFault("no display"),
+                                   "Unhandled exception in LoadingDialog::showDialog: no display"},
+                      LoadingFault{"Toolkit", creostandin::toolkitFault("uifcXOperationFailed"),
+                                   "Creo toolkit error detected in LoadingDialog::showDialog."},
+                      LoadingFault{"Processor", creostandin::processorFault(),
+                                   "Unknown error detected in LoadingDialog::showDialog."}),
+    [](const ::testing::TestParamInfo<LoadingFault>& info) { return std::string(info.param.what); });
 
 TEST_F(RibbonCommand, WithASessionResolvesAndCachesTheUser) {
   sessionManager().setTokens(someTokens());
