@@ -10,14 +10,18 @@
 
 namespace {
 
-// The signed-in user, for the log only: nothing is cached, so the next press of the ribbon
-// button resolves the user itself.
+// The signed-in user, for the log only, looked up as the account look-up does it; nothing is
+// cached, so the next press of the ribbon button resolves the user itself.
 std::optional<NubrixUser> userForLog(INubrixClient& client, const NubrixLocalAuthTokens& tokens) {
+  if (const auto cached = sessionManager().getUser()) {
+    logDebug("Using cached current user.");
+    return *cached;
+  }
+  logDebug("Fetching current user.");
   if (tokens.accessToken.empty()) {
     logError("Access token is empty; cannot fetch current user.");
     return std::nullopt;
   }
-  logDebug("Fetching current user.");
   return client.getCurrentUser(tokens.accessToken);
 }
 

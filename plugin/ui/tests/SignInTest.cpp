@@ -12,6 +12,7 @@
 
 #include "core/SessionManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace uitest {
@@ -211,6 +212,60 @@ TEST_F(SignIn, ThreadsALateFailureOfTheCurrentAttemptIsReported) {
   EXPECT_EQ(sessionManager().accessToken(), "kept") << "tokens stored before the failure stay";
   EXPECT_TRUE(takeSignInFailure());
 }
+
+struct UserLookUpCase {
+  const char* what;
+  bool userCached;
+  const char* accessToken;
+  std::vector<std::string> road;  // in this order
+  int serviceCalls;
+};
+
+class SignInUserLookUp : public SignIn, public ::testing::WithParamInterface<UserLookUpCase> {};
+
+// The completion looks the user up for its log as the account look-up does, and caches nothing.
+TEST_P(SignInUserLookUp, ThreadsLogsTheUserAsTheAccountLookUpDoesAndCachesNothing) {
+  const UserLookUpCase& c = GetParam();
+  if (c.userCached) {
+    NubrixUser user;
+    user.email = "ada@acme.example";
+    sessionManager().setUser(user);
+  }
+  dlg::pressButton("Start", "LoginButton");
+  StartDialog().showDialog();
+  ASSERT_TRUE(client->awaitWaitingCompletions(1));
+  client->completeWith(someTokens(c.accessToken));
+  ASSERT_TRUE(eventually([&] { return logged(c.road.back()); })) << ::testing::PrintToString(messages());
+  const auto all = messages();
+  auto at = all.begin();
+  for (const std::string& line : c.road) {
+    at = std::find(at, all.end(), line);
+    ASSERT_NE(at, all.end()) << "missing in order: " << line << "\n" << ::testing::PrintToString(all);
+  }
+  EXPECT_EQ(client->calls("getCurrentUser"), c.serviceCalls);
+  EXPECT_EQ(sessionManager().getUser() != nullptr, c.userCached);
+  EXPECT_FALSE(takeSignInFailure());
+  expectNoCompletionThreadLeft();
+  expectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, SignInUserLookUp,
+    ::testing::Values(
+        UserLookUpCase{"Fetched", false, "access-1",
+                       {"Waiting for authentication to complete.", "Fetching current user.",
+                        "Authentication tokens stored.", "Login completed."},
+                       1},
+        UserLookUpCase{"EmptyAccessToken", false, "",
+                       {"Waiting for authentication to complete.", "Fetching current user.",
+                        "Access token is empty; cannot fetch current user.", "Authentication tokens stored.",
+                        "Login completed, but user details were unavailable."},
+                       0},
+        UserLookUpCase{"Cached", true, "access-1",
+                       {"Waiting for authentication to complete.", "Using cached current user.",
+                        "Authentication tokens stored.", "Login completed."},
+                       0}),
+    [](const ::testing::TestParamInfo<UserLookUpCase>& info) { return std::string(info.param.what); });
 
 struct AbortCase {
   const char* what;
