@@ -70,11 +70,17 @@ TEST_F(ToolkitGuards, OnlySuppressedAndFamilyTableSuppressedComponentsAreSuppres
 
 TEST_F(ToolkitGuards, LastWriteTimeIsUtcToTheTruncatedMillisecond) {
   const fs::path file = folder() / "bolt.prt.1";
-  coretest::writeTextFile(file, "x");
-  fs::last_write_time(file, creostandin::toFileTime(creostandin::utcTime(2024, 2, 1, 9, 5, 3, 7)));
-  EXPECT_EQ(lastWriteTimeIso8601(file), "2024-02-01T09:05:03.007Z");
-  fs::last_write_time(file, creostandin::toFileTime(creostandin::utcTime(1999, 12, 31, 23, 59, 59, 999)));
-  EXPECT_EQ(lastWriteTimeIso8601(file), "1999-12-31T23:59:59.999Z");
+  const auto writtenAt = [&file](std::chrono::system_clock::time_point time) {
+    creostandin::ModelFileOptions options;
+    options.lastWrite = time;
+    creostandin::writeModelFile(file, "PART", options);
+    return lastWriteTimeIso8601(file);
+  };
+  EXPECT_EQ(writtenAt(creostandin::utcTime(2024, 2, 1, 9, 5, 3, 7)), "2024-02-01T09:05:03.007Z");
+  EXPECT_EQ(writtenAt(creostandin::utcTime(1999, 12, 31, 23, 59, 59, 999)), "1999-12-31T23:59:59.999Z");
+  EXPECT_EQ(writtenAt(creostandin::utcTime(2024, 2, 1, 9, 5, 3, 7) + std::chrono::microseconds(999)),
+            "2024-02-01T09:05:03.007Z")
+      << "truncated, not rounded";
   EXPECT_EQ(lastWriteTimeIso8601(folder() / "missing.prt"), "");
 }
 
@@ -83,9 +89,17 @@ TEST_F(ToolkitGuards, CurrentLocalTimeTextHasTheShortMonthPaddedDayAndClock) {
   EXPECT_TRUE(std::regex_match(text, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9], "
                                                 "(0[1-9]|1[0-2]):[0-5][0-9] (AM|PM)")))
       << text;
-  const std::time_t fourth = 1709539200;  // 4 March 2024, 08:00 UTC: the 4th in every zone but the far east
-  const std::string day = formatLocalTime(fourth, "%b %e");
-  EXPECT_TRUE(day == "Mar  4" || day == "Mar  3" || day == "Mar  5") << day;
+  std::tm fourth{};
+  fourth.tm_year = 2024 - 1900;
+  fourth.tm_mon = 2;
+  fourth.tm_mday = 4;
+  fourth.tm_hour = 21;
+  fourth.tm_min = 5;
+  fourth.tm_isdst = -1;
+  EXPECT_EQ(shortLocalTimeText(std::mktime(&fourth)), "Mar  4, 09:05 PM");
+  fourth.tm_mday = 14;
+  fourth.tm_hour = 0;
+  EXPECT_EQ(shortLocalTimeText(std::mktime(&fourth)), "Mar 14, 12:05 AM");
 }
 
 TEST_F(ToolkitGuards, RemoveFilesSkipsMissingPathsAndLeavesOthersAlone) {
