@@ -278,14 +278,7 @@ TEST_F(Metadata, NeverSavedModelKeepsCreosNameAndNothingElse) {
 
 TEST_F(Metadata, LastModifiedIsLocalTimeInLongForm) {
   auto bolt = creostandin::part("bolt").saveIn(folder(), 3);
-  std::tm local{};
-  local.tm_year = 2024 - 1900;
-  local.tm_mon = 2;
-  local.tm_mday = 5;
-  local.tm_hour = 14;
-  local.tm_min = 7;
-  local.tm_isdst = -1;
-  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  const auto when = std::chrono::system_clock::from_time_t(modeltest::localTime(2024, 3, 5, 14, 7));
   fs::last_write_time(folder() / "bolt.prt.3", creostandin::toFileTime(when));
   EXPECT_EQ(getModelMetadata(handleOf(bolt)).lastModified, "March 05, 2024 - 02:07 PM");
 }

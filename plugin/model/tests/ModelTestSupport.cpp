@@ -6,6 +6,17 @@ namespace fs = std::filesystem;
 
 namespace modeltest {
 
+std::time_t localTime(int year, int month, int day, int hour, int minute) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
 fs::path headerFixture(const std::string& name) {
   return fs::path(PELORIN_MODEL_TEST_DATA) / "creo-model-headers" / name;
 }

@@ -11,11 +11,15 @@
 #include <wfcModel.h>
 #include <wfcSession.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace modeltest {
+
+// A local calendar time (month 1 to 12) as time_t.
+std::time_t localTime(int year, int month, int day, int hour, int minute);
 
 // The real model headers kept as test data.
 std::filesystem::path headerFixture(const std::string& name);

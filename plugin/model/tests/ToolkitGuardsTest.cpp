@@ -89,17 +89,8 @@ TEST_F(ToolkitGuards, CurrentLocalTimeTextHasTheShortMonthPaddedDayAndClock) {
   EXPECT_TRUE(std::regex_match(text, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9], "
                                                 "(0[1-9]|1[0-2]):[0-5][0-9] (AM|PM)")))
       << text;
-  std::tm fourth{};
-  fourth.tm_year = 2024 - 1900;
-  fourth.tm_mon = 2;
-  fourth.tm_mday = 4;
-  fourth.tm_hour = 21;
-  fourth.tm_min = 5;
-  fourth.tm_isdst = -1;
-  EXPECT_EQ(shortLocalTimeText(std::mktime(&fourth)), "Mar  4, 09:05 PM");
-  fourth.tm_mday = 14;
-  fourth.tm_hour = 0;
-  EXPECT_EQ(shortLocalTimeText(std::mktime(&fourth)), "Mar 14, 12:05 AM");
+  EXPECT_EQ(shortLocalTimeText(modeltest::localTime(2024, 3, 4, 21, 5)), "Mar  4, 09:05 PM");
+  EXPECT_EQ(shortLocalTimeText(modeltest::localTime(2024, 3, 14, 0, 5)), "Mar 14, 12:05 AM");
 }
 
 TEST_F(ToolkitGuards, RemoveFilesSkipsMissingPathsAndLeavesOthersAlone) {
