@@ -12,6 +12,7 @@ using namespace WindchillUtils;
 namespace {
 
 class Windchill : public modeltest::ModelTest {};
+using GenericLookupIndex = Windchill;
 
 TEST(WindchillNames, TextRules) {
   EXPECT_TRUE(isWindchillOrigin("wtws://srv/ws/part.prt"));
@@ -157,6 +158,25 @@ TEST_F(Windchill, OriginNamingSomethingOtherThanAPlainFileCopiesNothing) {
   EXPECT_FALSE(fs::exists(folder().parent_path() / "evil.prt"));
 }
 
+TEST_F(GenericLookupIndex, ReadsTheModelListOnceForManyInstances) {
+  std::vector<creostandin::Model> instances;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "i" + std::to_string(i) + "<gen>.prt";
+    instances.push_back(creostandin::part("i" + std::to_string(i)).inWorkspace("wtws://plm/ws1/" + name).fileName(name));
+  }
+  auto generic = creostandin::part("gen").inWorkspace("wtws://plm/ws1/gen.prt").fileName("GEN.PRT");
+  creostandin::clearCallLog();
+  const GenericIndex index(session()->ListModels());
+  for (const auto& instance : instances) {
+    EXPECT_EQ(index.find(instance.handle()), generic.handle());
+  }
+  int originReads = 0;
+  for (const auto& call : creostandin::callLog()) {
+    originReads += call.call == "pfcModel::GetOrigin";
+  }
+  EXPECT_LE(originReads, 21 + 2 * 20) << "each loaded model once, each instance a fixed number of times";
+}
+
 TEST_F(Windchill, ExplicitTargetIsStagedThroughACopyDirectoryThatIsRemoved) {
   const std::string origin = "wtws://plm/ws1/gen.prt";
   creostandin::part("gen").inWorkspace(origin);
@@ -185,11 +205,18 @@ TEST_F(GenericLookup, FindsTheOneGenericInTheSameWorkspaceFolder) {
   EXPECT_TRUE(isWindchillFamilyTableInstance(instance.handle()));
   EXPECT_FALSE(findFamilyTableGeneric(loaded(), instance.handle()));
 
+  EXPECT_FALSE(GenericIndex(loaded()).find(instance.handle()));
+
   auto generic = creostandin::part("gen").inWorkspace("wtws://plm/ws1/gen.prt").fileName("GEN.PRT");
   EXPECT_EQ(findFamilyTableGeneric(loaded(), instance.handle()), generic.handle());
   EXPECT_FALSE(findFamilyTableGeneric(pfcModels_ptr(), instance.handle()));
+  const GenericIndex index(loaded());
+  EXPECT_EQ(index.find(instance.handle()), generic.handle());
+  EXPECT_FALSE(GenericIndex(pfcModels_ptr()).find(instance.handle()));
+  EXPECT_FALSE(index.find(generic.handle())) << "a generic is no instance";
 
   creostandin::part("gen_again").inWorkspace("wtws://plm/ws1/gen.prt.2").fileName("gen.prt.2");
+  EXPECT_FALSE(GenericIndex(loaded()).find(instance.handle()));
   EXPECT_FALSE(findFamilyTableGeneric(loaded(), instance.handle()));
   EXPECT_TRUE(logged("DEBUG", "WindchillUtils: Windchill FT generic lookup was ambiguous. instance_file=inst<gen>.prt, "
                               "expected_generic=gen.prt, candidate_count=2"));
