@@ -14,6 +14,7 @@
 #include <creo_standin/Models.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -44,7 +45,8 @@ void relativeToStaging(json& document, const fs::path& staging, const std::map<s
     const fs::path local = pathFromUtf8(file.at("local_file_path").get<std::string>());
     const fs::path relative = local.lexically_relative(staging);
     ASSERT_FALSE(relative.empty() || *relative.begin() == "..") << pathToUtf8(local) << " is not staged";
-    std::string text = "<staging>/" + pathToUtf8(relative.generic_string());
+    std::string text = "<staging>/" + pathToUtf8(relative);
+    std::replace(text.begin(), text.end(), '\\', '/');
     for (const auto& [hash, placeholder] : hashes) {
       for (auto at = text.find(hash); at != std::string::npos; at = text.find(hash)) {
         text.replace(at, hash.size(), placeholder);
