@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/WideText.h"
 #include "model/CreoModelQueries.h"
+#include "model/StagingCopy.h"
 #include "model/StagingNames.h"
 #include "model/ToolkitText.h"
 #include "model/WindchillUtils.h"
@@ -161,7 +162,7 @@ std::vector<ExportedFile> ModelExporter::exportWindchillFamilyTableInstance(wfcW
       }
       genericPath = genericPathForAccelerator(*staged);
       if (genericPath != *staged) {
-        std::filesystem::copy_file(*staged, genericPath, std::filesystem::copy_options::overwrite_existing);
+        copyIntoStaging(*staged, genericPath);
       }
       markStaged(*genericOrigin, genericUploadName, genericPath);
     }

@@ -1,5 +1,6 @@
 #include "WindchillUtils.h"
 
+#include "StagingCopy.h"
 #include "StagingNames.h"
 #include "ToolkitText.h"
 #include "core/Logging.h"
@@ -194,7 +195,7 @@ std::optional<std::filesystem::path> stageToExplicitPath(const wfcWSession_ptr& 
       return std::nullopt;
     }
     if (*copied != target) {
-      std::filesystem::copy_file(*copied, target, std::filesystem::copy_options::overwrite_existing);
+      copyIntoStaging(*copied, target);
     }
     std::error_code removal;
     std::filesystem::remove_all(copyDirectory, removal);
