@@ -33,6 +33,7 @@ struct Registry {
   std::vector<std::pair<std::uint64_t, Fault>> numbered;
   std::vector<CallRecord> log;
   std::uint64_t sequence = 0;
+  bool recording = true;
   bool uiThreadSet = false;
   std::thread::id uiThread;
 };
@@ -99,6 +100,12 @@ void clearCallLog() {
   r.sequence = 0;
 }
 
+void setCallRecording(bool on) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.recording = on;
+}
+
 std::vector<CallRecord> offThreadCalls() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
@@ -138,7 +145,9 @@ void enterCall(const char* call, const std::string& object) {
     record.object = object;
     record.thread = currentThreadId();
     record.offUiThread = r.uiThreadSet && r.uiThread != std::this_thread::get_id();
-    r.log.push_back(record);
+    if (r.recording) {
+      r.log.push_back(record);
+    }
 
     for (auto it = r.numbered.begin(); it != r.numbered.end(); ++it) {
       if (it->first == record.sequence) {

@@ -125,7 +125,7 @@ void pfcModel::Backup(const pfcModelDescriptor_ptr& target) const {
       throw pfcXToolkitInvalidDir("pfcModel::Backup");
     }
     BackupRecord record{objectName(d), directory, {}};
-    if (d.backup == BackupOutcome::Writes) {
+    if (d.backup != BackupOutcome::WritesNothing) {
       const auto option = world().options.find("save_instance_accelerator");
       const bool accelerators = option != world().options.end() && option->second == "ALWAYS";
       std::vector<std::string> names = d.backupExtraFiles;
@@ -138,6 +138,9 @@ void pfcModel::Backup(const pfcModelDescriptor_ptr& target) const {
       }
     }
     world().backups.push_back(record);
+    if (d.backup == BackupOutcome::FailsAfterWriting) {
+      throw pfcXToolkitGeneralError("pfcModel::Backup");
+    }
   });
 }
 

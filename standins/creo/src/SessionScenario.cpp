@@ -105,7 +105,13 @@ void configureModel(Model& model, const json& entry, std::map<std::string, Model
   if (entry.contains("saved")) {
     const json& saved = entry.at("saved");
     const int version = saved.contains("version") ? get<int>(saved, "version", where + ".saved") : 1;
-    model.saveIn(modelDirectory, version, fileOptions(saved, where + ".saved", {}));
+    // A designer's models may lie in several folders: "directory" is taken from the model directory.
+    std::filesystem::path directory = modelDirectory;
+    if (saved.contains("directory")) {
+      directory /= std::filesystem::u8path(get<std::string>(saved, "directory", where + ".saved")).make_preferred();
+      std::filesystem::create_directories(directory);
+    }
+    model.saveIn(directory, version, fileOptions(saved, where + ".saved", {"directory"}));
   }
   if (entry.contains("workspace")) {
     const json& ws = entry.at("workspace");
@@ -136,8 +142,12 @@ void configureModel(Model& model, const json& entry, std::map<std::string, Model
   }
   if (entry.contains("backup") || entry.contains("backupExtraFiles")) {
     const std::string backup = entry.contains("backup") ? get<std::string>(entry, "backup", where) : "writes";
-    if (backup != "writes" && backup != "writesNothing") fail(where + ".backup", "expected writes or writesNothing");
-    model.backupOutcome(backup == "writes" ? BackupOutcome::Writes : BackupOutcome::WritesNothing,
+    if (backup != "writes" && backup != "writesNothing" && backup != "failsAfterWriting") {
+      fail(where + ".backup", "expected writes, writesNothing or failsAfterWriting");
+    }
+    model.backupOutcome(backup == "writes"          ? BackupOutcome::Writes
+                        : backup == "writesNothing" ? BackupOutcome::WritesNothing
+                                                    : BackupOutcome::FailsAfterWriting,
                         entry.contains("backupExtraFiles") ? get<std::vector<std::string>>(entry, "backupExtraFiles", where)
                                                           : std::vector<std::string>{});
   }
@@ -213,7 +223,7 @@ std::map<std::string, Model> loadScenario(const std::string& jsonText, const std
   onlyKeys(root, "document",
            {"session", "displayDateCode", "textDirectory", "hiddenResources", "hiddenMessageKeys", "existingCommands",
             "modelDirectory", "models", "currentModel", "extraWindows", "currentWindow", "listModelsNull",
-            "nullInModelList", "configOptions", "workspaceFiles", "copyOutcomes", "faults"});
+            "nullInModelList", "configOptions", "workspaceFiles", "copyOutcomes", "faults", "files"});
   resetWorld();
   const std::string top = "document";
   if (root.contains("session")) setSessionMode(sessionModeOf(get<std::string>(root, "session", top)));
@@ -263,6 +273,20 @@ std::map<std::string, Model> loadScenario(const std::string& jsonText, const std
     configureModel(models.at(id), entries[i], models, modelDirectory, where);
   }
 
+  // Files a designer's folders hold beside the models (an accelerator already there, notes...).
+  if (root.contains("files")) {
+    int index = 0;
+    for (const json& file : root.at("files")) {
+      const std::string where = "files[" + std::to_string(index++) + "]";
+      onlyKeys(file, where, {"path", "content"});
+      const std::filesystem::path path =
+          modelDirectory / std::filesystem::u8path(get<std::string>(file, "path", where)).make_preferred();
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << get<std::string>(file, "content", where);
+      if (!out) fail(where, "cannot write " + path.u8string());
+    }
+  }
   if (root.contains("copyOutcomes")) {
     for (const auto& item : root.at("copyOutcomes").items()) {
       const std::string outcome = item.value().get<std::string>();

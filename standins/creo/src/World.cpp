@@ -39,6 +39,7 @@ void resetWorld() {
   }
   clearFaults();
   clearCallLog();
+  setCallRecording(true);
 }
 
 void setSessionMode(SessionMode mode) {

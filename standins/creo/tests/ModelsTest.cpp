@@ -230,6 +230,19 @@ TEST_F(FamilyTables, BackupWritesTheAcceleratorOnlyWhileTheOptionSaysAlways) {
   EXPECT_TRUE(instance.nullDescriptor(true).handle()->GetDescr().isnull());
 }
 
+// A backup that fails half-way has written its files before it throws.
+TEST_F(FamilyTables, ABackupCanFailAfterWriting) {
+  creostandin::setConfigOption("save_instance_accelerator", "ALWAYS");
+  instance.backupOutcome(creostandin::BackupOutcome::FailsAfterWriting, {"screw.prt.2"});
+  TempDir target;
+  pfcModelDescriptor_ptr descriptor = instance.handle()->GetDescr();
+  descriptor->SetPath(target.str());
+  EXPECT_EQ(outcomeOf([&] { instance.handle()->Backup(descriptor); }), "toolkit:pfcXToolkitGeneralError");
+  EXPECT_TRUE(std::filesystem::exists(target.path() / "SCREW_M6.xpr"));
+  EXPECT_TRUE(std::filesystem::exists(target.path() / "screw.prt.2"));
+  EXPECT_EQ(creostandin::backups().back().written, (std::vector<std::string>{"SCREW_M6.xpr", "screw.prt.2"}));
+}
+
 TEST_F(FamilyTables, ModelsOfAnEarlierWorldAreRejected) {
   creostandin::resetWorld();
   EXPECT_THROW(bolt.handle(), std::logic_error);
@@ -288,6 +301,17 @@ TEST_F(Windchill, CopyFileFromWSWritesTheLocalNameOfTheOrigin) {
   creostandin::setCopyOutcome("wtws://plm/ws1/wheel.prt|A.3", creostandin::CopyOutcome::WritesNothing);
   s->CopyFileFromWS("wtws://plm/ws1/wheel.prt|A.3", empty.str());
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST_F(Windchill, CopyKeepsTheWorkspaceFilesModificationTime) {
+  creostandin::ModelFileOptions file;
+  file.lastWrite = creostandin::utcTime(2023, 6, 7, 8, 9, 10, 11);
+  creostandin::part("wheel").inWorkspace("wtws://plm/ws1/wheel.prt", file);
+  TempDir staging;
+  session()->CopyFileFromWS("wtws://plm/ws1/wheel.prt", staging.str());
+  // Whole seconds: mingw's filesystem library reads no finer.
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(staging.path() / "wheel.prt")),
+            std::chrono::floor<std::chrono::seconds>(creostandin::toFileTime(*file.lastWrite)));
 }
 
 TEST(WorkspaceNames, LocalNameOfAnOrigin) {
@@ -415,6 +439,20 @@ TEST_F(Faults, InjectedOnANamedOperationOfOneObject) {
     EXPECT_EQ(outcomeOf([&] { boltModel->GetRevision(); }), c.outcome);
     EXPECT_EQ(outcomeOf([&] { boltModel->GetRevision(); }), "none") << "next call only";
   }
+}
+
+TEST_F(Faults, StillFireAndCountWithRecordingOff) {
+  creostandin::clearCallLog();
+  creostandin::setCallRecording(false);
+  const pfcModel_ptr model = drive.handle();
+  creostandin::injectFault("pfcModel::GetOrigin", creostandin::toolkitFault("pfcXToolkitBadContext"));
+  EXPECT_EQ(outcomeOf([&] { model->GetType(); }), "none");
+  EXPECT_EQ(outcomeOf([&] { model->GetOrigin(); }), "toolkit:pfcXToolkitBadContext");
+  EXPECT_EQ(creostandin::callCount(), 2u);
+  EXPECT_TRUE(creostandin::callLog().empty());
+  creostandin::setCallRecording(true);
+  model->GetType();
+  EXPECT_EQ(creostandin::callLog().size(), 1u);
 }
 
 TEST_F(Faults, InjectedByCallNumberAndRecordedWithTheThread) {

@@ -10,6 +10,8 @@
 
 #include "TempDir.h"
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -73,6 +75,33 @@ TEST(Scenario, BuildsModelsRelationsOptionsAndFaults) {
   EXPECT_TRUE(faulted);
 }
 
+// A designer's folders: models in several of them, and other files lying beside the models.
+TEST(Scenario, PlacesModelsInFoldersAndFilesBesideThem) {
+  TempDir base;
+  const auto models = creostandin::loadScenario(R"({
+    "modelDirectory": "models",
+    "models": [
+      {"id": "screw", "name": "screw", "familyTable": 1, "saved": {"version": 2, "directory": "lib/fasteners"}},
+      {"id": "m6", "name": "screw_m6", "instanceOf": "screw",
+       "backup": "failsAfterWriting"}
+    ],
+    "files": [{"path": "lib/fasteners/SCREW_M6.xpr", "content": "accelerator"}, {"path": "notes.txt", "content": ""}]
+  })", base.path());
+  const auto folder = base.path() / "models" / "lib" / "fasteners";
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "screw.prt.2"));
+  EXPECT_EQ(text(models.at("screw").handle()->GetOrigin()), (folder / "screw.prt.2").u8string());
+  std::ifstream in(folder / "SCREW_M6.xpr");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "accelerator");
+  EXPECT_TRUE(std::filesystem::exists(base.path() / "models" / "notes.txt"));
+
+  creostandin::setConfigOption("save_instance_accelerator", "ALWAYS");
+  pfcModelDescriptor_ptr descriptor = models.at("m6").handle()->GetDescr();
+  descriptor->SetPath(base.str());
+  EXPECT_THROW(models.at("m6").handle()->Backup(descriptor), pfcXToolkitGeneralError);
+  EXPECT_TRUE(std::filesystem::exists(base.path() / "SCREW_M6.xpr"));
+  creostandin::resetWorld();
+}
+
 TEST(Scenario, MistakesNameTheirKey) {
   TempDir base;
   const std::pair<const char*, const char*> cases[] = {
@@ -83,6 +112,8 @@ TEST(Scenario, MistakesNameTheirKey) {
        "models[0].components[0].embedded"},
       {R"({"faults": [{"call": "pfcModel::GetType"}]})", "faults[0]"},
       {R"({"models": [{"name": "a"}, {"name": "a"}]})", "duplicate id"},
+      {R"({"models": [{"name": "a", "backup": "sometimes"}]})", "models[0].backup"},
+      {R"({"files": [{"path": "a.txt"}]})", "files[0]"},
       {"{", "document"},
   };
   for (const auto& c : cases) {

@@ -48,6 +48,9 @@ struct CallRecord {
 CREO_API std::vector<CallRecord> callLog();
 CREO_API std::uint64_t callCount();
 CREO_API void clearCallLog();
+// Off: calls are still counted and faults still fire, but no record is kept (for benchmarks that
+// measure the plug-in's own memory over hundreds of thousands of calls). On by default.
+CREO_API void setCallRecording(bool on);
 // Calls made off Creo's user-interface thread (the thread that called markUiThread).
 CREO_API std::vector<CallRecord> offThreadCalls();
 CREO_API void markUiThread();

@@ -48,7 +48,9 @@ CREO_API std::chrono::system_clock::time_point utcTime(int year, int month, int 
 
 // ---- Models ---------------------------------------------------------------------------------
 
-enum class BackupOutcome { Writes, WritesNothing };
+// FailsAfterWriting: writes what Writes would, then throws pfcXToolkitGeneralError (a backup
+// that fails half-way, e.g. on a full disk).
+enum class BackupOutcome { Writes, WritesNothing, FailsAfterWriting };
 enum class ExportOutcome { WritesFile, WritesNothing };
 enum class Embedded { No, Yes, CallFails };
 
