@@ -73,7 +73,8 @@ double fileSize(const std::optional<std::filesystem::path>& path, const wfcWMode
 
 // The components of an assembly, each distinct file once.
 double componentSizes(const wfcWModel_ptr& model, const CopyDirectory& copyDirectory) {
-  const std::string assemblyName = toStdString(model->GetFileName());
+  // Read only for the lines that name the assembly, so a plain walk asks Creo nothing more.
+  const auto assemblyName = [&model] { return toStdString(model->GetFileName()); };
   const wfcWAssembly_ptr assembly = wfcWAssembly::cast(model);
   const pfcFeatures_ptr features = assembly->ListFeaturesByType(true, pfcFEATTYPE_COMPONENT);
   const wfcWSession_ptr session = wfcWSession::cast(pfcGetCurrentSessionWithCompatibility(pfcC4Compatible));
@@ -86,12 +87,14 @@ double componentSizes(const wfcWModel_ptr& model, const CopyDirectory& copyDirec
       continue;
     }
     if (isComponentSuppressed(component)) {
-      logError(kSizePrefix, " - Skipping suppressed component in assembly. Suppressed component: ",
-               descriptorName(component), ". Assembly: ", assemblyName);
+      const std::string suppressed = descriptorName(component);
+      logError(kSizePrefix, " - Skipping suppressed component in assembly. Suppressed component: ", suppressed,
+               ". Assembly: ", assemblyName());
       continue;
     }
     if (isEmbeddedComponent(component)) {
-      logError("Current child is an embedded component in ", assemblyName, ". Unsupported assembly - aborting upload");
+      logError("Current child is an embedded component in ", assemblyName(),
+               ". Unsupported assembly - aborting upload");
       sizedModelFiles().clear();
       throw std::runtime_error(
           "The selected assembly contains one or more embedded components.\nAssemblies with embedded components "

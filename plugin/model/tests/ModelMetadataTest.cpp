@@ -149,6 +149,33 @@ TEST_F(Metadata, AssemblyCountsEachDistinctComponentFileOnce) {
                      "Suppressed component: NUT. Assembly: DRIVE.ASM"));
 }
 
+TEST_F(Metadata, AssemblySizeWalkReadsTheAssemblysNameOnlyForTheLinesThatNameIt) {
+  auto bolt = creostandin::part("bolt").saveIn(folder(), 1, ofSize(524288));
+  auto drive = creostandin::assembly("drive").saveIn(folder(), 1, ofSize(1048576)).addComponent(bolt);
+  // The first read of the name is the file-name field's; a second one would come from the walk.
+  creostandin::injectFault("pfcModel::GetFileName", creostandin::toolkitFault("pfcXToolkitGeneralError"),
+                           creostandin::Trigger::Nth, 2, "DRIVE.ASM");
+  EXPECT_DOUBLE_EQ(getModelMetadata(handleOf(drive)).fileSizeMb, 1.5) << "a plain walk does not ask for the name";
+  creostandin::clearFaults();
+
+  auto nut = creostandin::part("nut").saveIn(folder(), 1, ofSize(524288));
+  drive.addComponent(nut, {pfcFEAT_SUPPRESSED});
+  creostandin::clearCallLog();
+  EXPECT_DOUBLE_EQ(getModelMetadata(handleOf(drive)).fileSizeMb, 1.5);
+  std::vector<std::string> walk;
+  for (const auto& call : creostandin::callLog()) {
+    if (call.call == "pfcSolid::ListFeaturesByType" || !walk.empty()) {
+      if (call.call == "pfcSolid::ListFeaturesByType" || call.call == "pfcModelDescriptor::GetFullName" ||
+          (call.call == "pfcModel::GetFileName" && call.object == "DRIVE.ASM")) {
+        walk.push_back(call.call);
+      }
+    }
+  }
+  EXPECT_EQ(walk, (std::vector<std::string>{"pfcSolid::ListFeaturesByType", "pfcModelDescriptor::GetFullName",
+                                            "pfcModel::GetFileName"}))
+      << "the suppressed component's name, then the assembly's";
+}
+
 TEST_F(Metadata, EmbeddedComponentStopsTheResolutionAndLeavesNothingCounted) {
   auto bolt = creostandin::part("bolt").saveIn(folder(), 1, ofSize(524288));
   auto drive = creostandin::assembly("drive").saveIn(folder(), 1, ofSize(1048576))
