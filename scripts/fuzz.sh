@@ -31,11 +31,13 @@ run() {
   # Absolute paths: a target may work in a folder of its own.
   local target=$1 work=$PWD/build/fuzz/corpus/$1 artifacts=$PWD/build/fuzz/artifacts/$1/
   local dictionary=$PWD/fuzz/dictionaries/$1.dict options=()
-  mkdir -p "$work" "$artifacts"
+  mkdir -p "$work" "$artifacts" build/fuzz/run
   [ -f "$dictionary" ] && options+=("-dict=$dictionary")
-  if build/fuzz/bin/fuzz-"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 -artifact_prefix="$artifacts" "${options[@]}" "$work" "$PWD/fuzz/corpus/$target" \
-       >"$logs/$target.log" 2>&1; then
+  # In build/fuzz/run, where what the targets leave (the plug-in's log) is out of the way.
+  if (cd build/fuzz/run &&
+      exec ../bin/fuzz-"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$artifacts" "${options[@]}" "$work" "$OLDPWD/fuzz/corpus/$target") >"$logs/$target.log" 2>&1
+  then
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$target.log")
     echo "$target: no failure in ${runs:-?} runs, ${seconds} s, working corpus of $(ls "$work" | wc -l) inputs" \

@@ -24,6 +24,8 @@ lanes=("$@")
 [ ${#lanes[@]} -eq 0 ] && lanes=(asan tsan windows fuzz)
 jobs=$(nproc)
 status=0
+passed=0
+failed=0
 
 # One prefix and one wineserver for the whole Windows lane: the server is started persistent
 # (it cannot start before its prefix folder exists) and the prefix booted before the first test,
@@ -61,8 +63,10 @@ for lane in "${lanes[@]}"; do
   fi
   if "${run[@]}"; then
     verdict=passed
+    passed=$((passed + 1))
   else
     verdict=FAILED
+    failed=$((failed + 1))
     status=1
   fi
   cpu_seconds
@@ -72,4 +76,5 @@ done
 echo "=== summary ($(nproc) cores)"
 printf '%s\n' "${summary[@]}"
 echo "total: $SECONDS s"
+echo "lanes: $passed passed, $failed failed"
 exit $status
