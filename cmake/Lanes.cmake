@@ -29,6 +29,14 @@ else()
   endif()
 endif()
 
+if(PELORIN_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR WIN32)
+    message(FATAL_ERROR "The fuzzers need clang's libFuzzer on Linux: cmake --preset fuzz")
+  endif()
+  # Coverage feedback from every library the fuzzers reach, the product's DLLs included.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # pelorin_dll(<target>): a shared library whose file is <OUTPUT_NAME>.dll on both lanes, with
 # no "lib" prefix. On Linux the soname is the file name, so a module can be found by that name.
 function(pelorin_dll target file_name)
@@ -37,7 +45,12 @@ function(pelorin_dll target file_name)
     set_target_properties(${target} PROPERTIES IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a")
   else()
     set_target_properties(${target} PROPERTIES NO_SONAME OFF)
-    target_link_options(${target} PRIVATE "-Wl,-soname,${file_name}.dll" "-Wl,--no-undefined")
+    target_link_options(${target} PRIVATE "-Wl,-soname,${file_name}.dll")
+    # clang links the sanitizers' run-time into the program only; its DLLs leave those symbols
+    # to the program.
+    if(NOT (PELORIN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+      target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+    endif()
   endif()
 endfunction()
 

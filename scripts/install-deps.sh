@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing. The fuzz lane
+# takes clang, libFuzzer's and the sanitizers' run-time (libclang-rt-14-dev) and
+# llvm-symbolizer (llvm-14) for readable reports.
 set -euo pipefail
 
 packages=(
@@ -7,6 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix
   wine64 wine
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

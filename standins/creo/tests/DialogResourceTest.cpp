@@ -48,6 +48,22 @@ TEST(DialogResourceSyntax, EveryFaultIsReportedWithItsPosition) {
   }
 }
 
+// A file of layouts nested `levels` deep, each with a name of its own.
+std::string nestedLayouts(int levels) {
+  std::string text = "(Dialog Form";
+  for (int i = 0; i < levels; ++i) {
+    text += " (Layout L" + std::to_string(i);
+  }
+  return text + std::string(static_cast<std::size_t>(levels), ')') + ")";
+}
+
+TEST(DialogResourceSyntax, NestingIsBoundedInsteadOfExhaustingTheStack) {
+  EXPECT_EQ(parseError(nestedLayouts(64)), "(no error)");
+  EXPECT_NE(parseError(nestedLayouts(65)).find("Form.res:1:780: layouts nested more than 64 deep"), std::string::npos)
+      << parseError(nestedLayouts(65));
+  EXPECT_NE(parseError(nestedLayouts(100000)).find("layouts nested more than 64 deep"), std::string::npos);
+}
+
 TEST(DialogResourceSyntax, ReadsComponentsAttributesAndComments) {
   const dlg::DialogView v = dlg::parseResourceText(R"(; a comment
 (Dialog Form (Title "T \"q\"\nx") (Activation Returning) (DialogStyle 1) (Width 300)

@@ -224,6 +224,8 @@ bool wordAllowed(const char* words, const std::string& word) {
   return false;
 }
 
+constexpr int kMostLayoutDepth = 64;
+
 class Parser {
  public:
   Parser(const std::string& text, const std::string& file) : lexer_(text, file), file_(file) {}
@@ -304,6 +306,10 @@ class Parser {
 
   void parseComponent(ComponentKind kind, int owner, int depth) {
     const Token name = expect(TokenType::Symbol, std::string(kindName(kind)) + " needs a name");
+    // The reader recurses once per layout: a bound keeps a malformed file from exhausting the stack.
+    if (depth >= kMostLayoutDepth) {
+      fail(name, "layouts nested more than " + std::to_string(kMostLayoutDepth) + " deep");
+    }
     if (!isName(name.text)) {
       fail(name, "\"" + name.text + "\" is not a valid component name");
     }
