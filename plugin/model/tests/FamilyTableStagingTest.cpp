@@ -9,7 +9,11 @@
 #include <creo_standin/Calls.h>
 #include <creo_standin/World.h>
 
+#include <algorithm>
+#include <iomanip>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
 using namespace exporttest;
 using creostandin::Trigger;
@@ -232,6 +236,62 @@ TEST_F(FamilyTableStaging, AGenericAlreadyInStagingIsNotCopiedOntoItself) {
   EXPECT_EQ(outcome.files[1].localPath, staging() / "plug.prt.1");
   EXPECT_EQ(fileText(staging() / "plug.prt.1"), genericBefore);
   EXPECT_TRUE(logged("Generic file already staged in temp directory; skipping copy."));
+}
+
+// The generic look-up has its own handlers; everything else in the staging of a local instance
+// (the backup among it) shares the second table.
+TEST_F(FamilyTableStaging, FailuresMapToTheirLinesAndReasons) {
+  std::ostringstream quotedFolder;
+  quotedFolder << std::quoted(pathToUtf8(folder()));
+  const char* const parentReason = "Creo could not retrieve local family table generic needed for upload.";
+  struct Case {
+    const char* call;
+    creostandin::Fault fault;
+    std::string line;  // empty: no line of its own
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitNotFound"),
+       "ModelExporter: family table parent model was not found while exporting an instance.", parentReason},
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitCantOpen"),
+       "ModelExporter: family table parent model is not available in session while exporting an instance.",
+       parentReason},
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitGeneralError"), "", parentReason},
+      {"pfcFamilyMember::GetParent", creostandin::runtimeFault("no parent"),
+       "Error occurred while fetching instance parent:no parent",
+       "Local family table generic could not be resolved for upload."},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitNotFound"),
+       "ModelExporter: Creo configuration option was not found while exporting a family table model.",
+       kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitLineTooLong"),
+       "ModelExporter: Creo configuration value exceeded the supported length while exporting a family table "
+       "model.",
+       kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitInvalidDir"),
+       "ModelExporter: family table backup target directory is invalid: " + quotedFolder.str(), kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitNoPermission"),
+       "ModelExporter: Creo does not have permission to back up the family table model.", kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitBadContext"),
+       "Creo toolkit error while backing up family table model. exception=pfcXToolkitBadContext", kToolkitReason},
+      {"pfcModel::Backup", creostandin::runtimeFault("disk gone"),
+       "Exception while backing up family table model: disk gone",
+       "Unexpected error while preparing local family table instance for upload."},
+  };
+  for (const Case& c : cases) {
+    const std::size_t earlier = log().size();
+    creostandin::injectFault(c.call, c.fault);
+    const Outcome outcome = exportModel(m6);
+    creostandin::clearFaults();
+    EXPECT_TRUE(outcome.files.empty()) << c.line;
+    EXPECT_EQ(outcome.reason, c.reason) << c.line;
+    EXPECT_EQ(outcome.message, kGeneral) << c.line;
+    std::vector<coretest::LogEntry> errors;
+    const std::vector<coretest::LogEntry> entries = log();
+    std::copy_if(entries.begin() + static_cast<std::ptrdiff_t>(earlier), entries.end(), std::back_inserter(errors),
+                 [](const coretest::LogEntry& entry) { return entry.tag == "ERROR"; });
+    EXPECT_EQ(coretest::messagesOf(errors), c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    EXPECT_FALSE(fs::exists(beside("SCREW_M6"))) << c.line;
+  }
 }
 
 }  // namespace
