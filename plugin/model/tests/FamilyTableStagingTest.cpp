@@ -7,6 +7,7 @@
 #include "model/ModelExporter.h"
 
 #include <creo_standin/Calls.h>
+#include <creo_standin/Dialogs.h>
 #include <creo_standin/World.h>
 
 #include <algorithm>
@@ -192,16 +193,28 @@ TEST_F(FamilyTableStaging, AnOptionThatCannotBeSetIsShownAndStopsTheExport) {
 }
 
 TEST_F(FamilyTableStaging, AnOptionThatCannotBeRestoredIsShown) {
-  creostandin::setConfigOption("save_instance_accelerator", "NONE");
-  creostandin::injectFault("pfcBaseSession::SetConfigOption", creostandin::toolkitFault("pfcXToolkitGeneralError"),
-                           Trigger::Nth, 2);
-  closeErrorDialogs(1);
-  EXPECT_EQ(exportModel(m6).files.size(), 2u);
-  EXPECT_TRUE(logged("Failed to restore save_instance_accelerator config after export: pfcXToolkitGeneralError"));
-  EXPECT_EQ(errorDialogMessages(), std::vector<std::string>{"The integration was unable to reset "
-                                                            "save_instance_accelerator to NONE.\nPlease reset it "
-                                                            "manually."});
-  EXPECT_FALSE(fs::exists(beside("SCREW_M6")));
+  const std::pair<creostandin::Fault, const char*> cases[] = {
+      {creostandin::toolkitFault("pfcXToolkitGeneralError"),
+       "Failed to restore save_instance_accelerator config after export: pfcXToolkitGeneralError"},
+      {creostandin::runtimeFault("config locked"),
+       "Unexpected error restoring save_instance_accelerator config after export: config locked"},
+      // A fault inside Creo: the destructor still does not end the plug-in.
+      {creostandin::processorFault(),
+       "Unexpected error restoring save_instance_accelerator config after export: unknown exception"},
+  };
+  for (const auto& c : cases) {
+    creostandin::clearFaults();
+    creostandin::dialogs::reset();
+    creostandin::setConfigOption("save_instance_accelerator", "NONE");
+    creostandin::injectFault("pfcBaseSession::SetConfigOption", c.first, Trigger::Nth, 2);
+    closeErrorDialogs(1);
+    EXPECT_EQ(exportModel(m6).files.size(), 2u) << c.second;
+    EXPECT_TRUE(logged(c.second)) << c.second;
+    EXPECT_EQ(errorDialogMessages(), std::vector<std::string>{"The integration was unable to reset "
+                                                              "save_instance_accelerator to NONE.\nPlease reset it "
+                                                              "manually."});
+    EXPECT_FALSE(fs::exists(beside("SCREW_M6")));
+  }
 }
 
 TEST_F(FamilyTableStaging, AMissingDescriptorIsAnErrorAndTheOptionIsRestored) {
