@@ -105,6 +105,10 @@ void ModelExporter::restoreAcceleratorOption() {
   } catch (const std::exception& error) {
     failed = true;
     logError("Unexpected error restoring save_instance_accelerator config after export: ", error.what());
+  } catch (...) {
+    // A fault inside Creo must not leave the destructor: the user is still told.
+    failed = true;
+    logError("Unexpected error restoring save_instance_accelerator config after export: unknown exception");
   }
   if (failed) {
     showCleanupProblem("The integration was unable to reset save_instance_accelerator to " +

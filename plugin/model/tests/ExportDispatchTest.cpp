@@ -4,9 +4,13 @@
 
 #include "core/WideText.h"
 #include "model/ModelExporter.h"
+#include "model/ModelMetadataResolver.h"
+#include "model/SourceRevision.h"
 
 #include <creo_standin/Calls.h>
 #include <creo_standin/World.h>
+
+#include "core/SessionTempDirectory.h"
 
 using namespace exporttest;
 using creostandin::ComponentOptions;
@@ -210,6 +214,31 @@ TEST_F(ExportDispatch, ANullComponentFeatureStopsTheExport) {
   EXPECT_TRUE(outcome.files.empty());
   EXPECT_EQ(outcome.reason, "Unable to cast assembly child feature to component.");
   EXPECT_TRUE(logged("Unable to cast child feature to component"));
+}
+
+// The upload resolves its root's metadata first, which copies workspace components into the upload's
+// own directory. Staging a sub-assembly that holds one must not switch to that sub-assembly's
+// directory: the switch would remove everything staged for the upload so far.
+TEST_F(ExportDispatch, ASubAssemblyWithAWorkspaceComponentKeepsTheUploadsStagedFiles) {
+  auto shaft = creostandin::part("shaft").inWorkspace("wtws://plm/ws/shaft.prt");
+  auto hub = creostandin::part("hub").saveIn(folder(), 1);
+  auto axle = creostandin::assembly("axle").saveIn(folder() / "sub", 1).addComponent(hub).addComponent(shaft);
+  auto cart = creostandin::assembly("cart").saveIn(folder(), 1).addComponent(bolt).addComponent(axle);
+  const std::string key = makeUploadTempScopeKey(getModelMetadata(handleOf(cart)));
+  const fs::path upload = getScopedSessionTempDirectory(key);
+  const auto resolved = snapshot(upload);
+  {
+    ModelExporter exporter(session(), key, {});
+    exporter.exportToTempDirectory(handleOf(cart), true);
+  }
+  EXPECT_TRUE(fs::is_directory(upload));
+  for (const char* name : {"cart.asm.1", "bolt.prt.3", "axle.asm.1", "hub.prt.1"}) {
+    EXPECT_TRUE(fs::is_regular_file(upload / name)) << name;
+  }
+  for (const auto& entry : resolved) {
+    EXPECT_TRUE(fs::exists(upload / pathFromUtf8(entry.first))) << entry.first;
+  }
+  EXPECT_EQ(getScopedSessionTempDirectory(key), upload);
 }
 
 }  // namespace

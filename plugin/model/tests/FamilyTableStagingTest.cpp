@@ -7,9 +7,14 @@
 #include "model/ModelExporter.h"
 
 #include <creo_standin/Calls.h>
+#include <creo_standin/Dialogs.h>
 #include <creo_standin/World.h>
 
+#include <algorithm>
+#include <iomanip>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
 using namespace exporttest;
 using creostandin::Trigger;
@@ -188,16 +193,28 @@ TEST_F(FamilyTableStaging, AnOptionThatCannotBeSetIsShownAndStopsTheExport) {
 }
 
 TEST_F(FamilyTableStaging, AnOptionThatCannotBeRestoredIsShown) {
-  creostandin::setConfigOption("save_instance_accelerator", "NONE");
-  creostandin::injectFault("pfcBaseSession::SetConfigOption", creostandin::toolkitFault("pfcXToolkitGeneralError"),
-                           Trigger::Nth, 2);
-  closeErrorDialogs(1);
-  EXPECT_EQ(exportModel(m6).files.size(), 2u);
-  EXPECT_TRUE(logged("Failed to restore save_instance_accelerator config after export: pfcXToolkitGeneralError"));
-  EXPECT_EQ(errorDialogMessages(), std::vector<std::string>{"The integration was unable to reset "
-                                                            "save_instance_accelerator to NONE.\nPlease reset it "
-                                                            "manually."});
-  EXPECT_FALSE(fs::exists(beside("SCREW_M6")));
+  const std::pair<creostandin::Fault, const char*> cases[] = {
+      {creostandin::toolkitFault("pfcXToolkitGeneralError"),
+       "Failed to restore save_instance_accelerator config after export: pfcXToolkitGeneralError"},
+      {creostandin::runtimeFault("config locked"),
+       "Unexpected error restoring save_instance_accelerator config after export: config locked"},
+      // A fault inside Creo: the destructor still does not end the plug-in.
+      {creostandin::processorFault(),
+       "Unexpected error restoring save_instance_accelerator config after export: unknown exception"},
+  };
+  for (const auto& c : cases) {
+    creostandin::clearFaults();
+    creostandin::dialogs::reset();
+    creostandin::setConfigOption("save_instance_accelerator", "NONE");
+    creostandin::injectFault("pfcBaseSession::SetConfigOption", c.first, Trigger::Nth, 2);
+    closeErrorDialogs(1);
+    EXPECT_EQ(exportModel(m6).files.size(), 2u) << c.second;
+    EXPECT_TRUE(logged(c.second)) << c.second;
+    EXPECT_EQ(errorDialogMessages(), std::vector<std::string>{"The integration was unable to reset "
+                                                              "save_instance_accelerator to NONE.\nPlease reset it "
+                                                              "manually."});
+    EXPECT_FALSE(fs::exists(beside("SCREW_M6")));
+  }
 }
 
 TEST_F(FamilyTableStaging, AMissingDescriptorIsAnErrorAndTheOptionIsRestored) {
@@ -232,6 +249,62 @@ TEST_F(FamilyTableStaging, AGenericAlreadyInStagingIsNotCopiedOntoItself) {
   EXPECT_EQ(outcome.files[1].localPath, staging() / "plug.prt.1");
   EXPECT_EQ(fileText(staging() / "plug.prt.1"), genericBefore);
   EXPECT_TRUE(logged("Generic file already staged in temp directory; skipping copy."));
+}
+
+// The generic look-up has its own handlers; everything else in the staging of a local instance
+// (the backup among it) shares the second table.
+TEST_F(FamilyTableStaging, FailuresMapToTheirLinesAndReasons) {
+  std::ostringstream quotedFolder;
+  quotedFolder << std::quoted(pathToUtf8(folder()));
+  const char* const parentReason = "Creo could not retrieve local family table generic needed for upload.";
+  struct Case {
+    const char* call;
+    creostandin::Fault fault;
+    std::string line;  // empty: no line of its own
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitNotFound"),
+       "ModelExporter: family table parent model was not found while exporting an instance.", parentReason},
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitCantOpen"),
+       "ModelExporter: family table parent model is not available in session while exporting an instance.",
+       parentReason},
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitGeneralError"), "", parentReason},
+      {"pfcFamilyMember::GetParent", creostandin::runtimeFault("no parent"),
+       "Error occurred while fetching instance parent:no parent",
+       "Local family table generic could not be resolved for upload."},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitNotFound"),
+       "ModelExporter: Creo configuration option was not found while exporting a family table model.",
+       kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitLineTooLong"),
+       "ModelExporter: Creo configuration value exceeded the supported length while exporting a family table "
+       "model.",
+       kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitInvalidDir"),
+       "ModelExporter: family table backup target directory is invalid: " + quotedFolder.str(), kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitNoPermission"),
+       "ModelExporter: Creo does not have permission to back up the family table model.", kToolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitBadContext"),
+       "Creo toolkit error while backing up family table model. exception=pfcXToolkitBadContext", kToolkitReason},
+      {"pfcModel::Backup", creostandin::runtimeFault("disk gone"),
+       "Exception while backing up family table model: disk gone",
+       "Unexpected error while preparing local family table instance for upload."},
+  };
+  for (const Case& c : cases) {
+    const std::size_t earlier = log().size();
+    creostandin::injectFault(c.call, c.fault);
+    const Outcome outcome = exportModel(m6);
+    creostandin::clearFaults();
+    EXPECT_TRUE(outcome.files.empty()) << c.line;
+    EXPECT_EQ(outcome.reason, c.reason) << c.line;
+    EXPECT_EQ(outcome.message, kGeneral) << c.line;
+    std::vector<coretest::LogEntry> errors;
+    const std::vector<coretest::LogEntry> entries = log();
+    std::copy_if(entries.begin() + static_cast<std::ptrdiff_t>(earlier), entries.end(), std::back_inserter(errors),
+                 [](const coretest::LogEntry& entry) { return entry.tag == "ERROR"; });
+    EXPECT_EQ(coretest::messagesOf(errors), c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    EXPECT_FALSE(fs::exists(beside("SCREW_M6"))) << c.line;
+  }
 }
 
 }  // namespace
