@@ -43,3 +43,11 @@ bool containsPath(const std::vector<std::filesystem::path>& paths, const std::fi
     return withGenericSeparators(candidate) == wanted;
   });
 }
+
+bool PathSet::insert(const std::filesystem::path& path) {
+  return paths_.insert(withGenericSeparators(path)).second;
+}
+
+bool PathSet::contains(const std::filesystem::path& path) const {
+  return paths_.count(withGenericSeparators(path)) != 0;
+}

@@ -1,7 +1,9 @@
 // Small text and path helpers shared by every part of the plug-in.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,3 +15,17 @@ std::string stripVersionSuffix(const std::string& name);
 
 // Whether `path` is in `paths`, compared lexically element by element, "\" and "/" alike.
 bool containsPath(const std::vector<std::filesystem::path>& paths, const std::filesystem::path& path);
+
+// A set of paths with containsPath's meaning of equality (lexical, "\" and "/" alike), answering
+// membership in logarithmic time.
+class PathSet {
+ public:
+  // True when the path was not yet held.
+  bool insert(const std::filesystem::path& path);
+  bool contains(const std::filesystem::path& path) const;
+  void clear() { paths_.clear(); }
+  std::size_t size() const { return paths_.size(); }
+
+ private:
+  std::set<std::filesystem::path> paths_;
+};

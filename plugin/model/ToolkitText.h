@@ -6,7 +6,7 @@
 
 #include <string>
 
-// The string's own narrow form, else the toolkit's C-string conversion; empty for a null string.
+// UTF-8: the string's own narrow form, else its wide form converted; empty for a null string.
 std::string toStdString(const xstring& text);
 // The class name of the exception's dynamic type, e.g. "pfcXToolkitNotFound".
 std::string toolkitErrorText(const xthrowable& error);
