@@ -155,6 +155,7 @@ HostScenario parseHostScenario(const std::string& jsonText, const std::filesyste
   }
   HostScenario scenario;
   std::optional<json> serviceOverrides;
+  std::optional<json> sessionOverrides;
   for (const auto& member : root.items()) {
     const std::string& key = member.key();
     const json& value = member.value();
@@ -199,6 +200,11 @@ HostScenario parseHostScenario(const std::string& jsonText, const std::filesyste
       for (const auto& variable : value.items()) {
         scenario.environment.emplace_back(variable.key(), text(variable.value(), key + "." + variable.key()));
       }
+    } else if (key == "sessionOverrides") {
+      if (!value.is_object()) {
+        bad(key, "must be an object of members that replace the session's");
+      }
+      sessionOverrides = value;
     } else if (key == "serviceOverrides") {
       if (!value.is_object()) {
         bad(key, "must be an object of members that replace the core scenario's");
@@ -222,6 +228,16 @@ HostScenario parseHostScenario(const std::string& jsonText, const std::filesyste
   }
   if (serviceOverrides) {
     applyServiceOverrides(scenario, *serviceOverrides);
+  }
+  if (sessionOverrides) {
+    if (!scenario.session) {
+      bad("sessionOverrides", "needs a \"session\" to change");
+    }
+    json session = json::parse(*scenario.session);
+    for (const auto& member : sessionOverrides->items()) {
+      session[member.key()] = member.value();
+    }
+    scenario.session = session.dump();
   }
   return scenario;
 }

@@ -46,7 +46,7 @@ std::string bytesOf(const fs::path& file) {
   return ::testing::AssertionSuccess();
 }
 
-[[maybe_unused]] std::size_t occurrences(const std::string& text, const std::string& part) {
+std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
     ++count;
@@ -231,6 +231,91 @@ TEST_F(UploadRoad, StoredFilesAreTheStagedFilesByteForByte) {
       EXPECT_EQ(bytesOf(stored[0]), bytesOf(staged)) << name;
     }
   }
+}
+
+TEST_F(UploadRoad, ServerErrorThenRetryIntoTheSameWorkspace) {
+  const std::string out = play("pelorin-upload-retry.json");
+  EXPECT_TRUE(inOrder(out, {"[user] select workspace-101 in WorkspaceDropdown of StartFileUpload",
+                            "This model already exists in the selected workspace.",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] UploadFailed displayed",
+                            "gearbox.asm  \xE2\x86\x92  Gearbox", "An unexpected error occurred. Please try again.",
+                            "[user] press RetryUploadButton in UploadFailed", "[dialog] Upload displayed",
+                            "Upload Complete!", "creo-host: run passed"}));
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  // The retry stages afresh, into a directory of its own; the rest of the request is the same.
+  json first = requests[0].document;
+  json second = requests[1].document;
+  for (json* document : {&first, &second}) {
+    for (json& file : (*document)["files"]) {
+      file.erase("local_file_path");
+    }
+  }
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(requests[1].document["workspaces"], json::parse(R"({"101": 1001})"));
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, WorkspaceGoneLeadsBackToTheSelection) {
+  const std::string out = play("pelorin-upload-workspace-gone.json");
+  EXPECT_TRUE(inOrder(out, {"[user] press UploadButton in StartFileUpload", "[dialog] GenericError displayed",
+                            "Workspace no longer accessible", "The selected workspace is no longer accessible.",
+                            "[Back to Upload]", "[user] press StartOverButton in GenericError",
+                            "[dialog] StartFileUpload displayed", "[user] press CancelButton in StartFileUpload",
+                            "creo-host: run passed"}));
+  EXPECT_EQ(occurrences(out, "GetAllWorkspaces("), 2u) << "the selection lists the workspaces afresh";
+  EXPECT_TRUE(uploadRequests().empty());
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, SignedOutBeforeUploadLeadsBackToSignIn) {
+  const std::string out = play("pelorin-upload-session-expired.json");
+  EXPECT_TRUE(inOrder(out, {"[user] press KnowledgeCenterButton in StartFileUpload", "Unable to Open Knowledge Center",
+                            "[user] press SignOutButton in GenericError", "/v2/logout",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] GenericError displayed",
+                            "Session Expired", "Your session has expired.", "[Back to Sign In]",
+                            "[user] press StartOverButton in GenericError", "[dialog] Start displayed",
+                            "creo-host: run passed"}));
+  EXPECT_TRUE(uploadRequests().empty());
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, UnsupportedModelsShowOnlyTheReason) {
+  const std::string out = play("pelorin-upload-unsupported.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] GenericError displayed",
+                            ".stp files are not supported in Pelorin.", "Pelorin supports only PRT, ASM, and DRW files.",
+                            "[open]", "[dialog] GenericError displayed",
+                            "This part has an active simplified representation.",
+                            "Simplified representations are not supported in Pelorin.", "creo-host: run passed"}));
+  EXPECT_EQ(out.find("[dialog] StartFileUpload displayed"), std::string::npos);
+  EXPECT_TRUE(uploadRequests().empty());
+}
+
+TEST_F(UploadRoad, OneRefusedFileShowsTheUploadFailedDialog) {
+  const std::string out = play("pelorin-upload-refused-file.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] UploadFailed displayed", "gearbox.asm  \xE2\x86\x92  Gearbox",
+                            "[user] press CancelButton in UploadFailed", "creo-host: run passed"}));
+  EXPECT_EQ(uploadRequests().size(), 1u);
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, AnotherWorkspaceOfTheSameNameGetsTheUpload) {
+  const std::string out = play("pelorin-upload-another-workspace.json");
+  EXPECT_TRUE(inOrder(out, {"[user] select workspace-104 in WorkspaceDropdown of StartFileUpload",
+                            "[user] press UploadButton in StartFileUpload",
+                            "[user] press the ribbon button pelorinRibbonButton while Upload is up",
+                            "[user] press UploadAnotherWorkspaceButton in Upload", "[dialog] StartFileUpload displayed",
+                            "[user] select workspace-102 in WorkspaceDropdown of StartFileUpload",
+                            "creo-host: run passed"}));
+  EXPECT_NE(out.find("An upload is already in progress; the upload dialog is not opened."), std::string::npos);
+  EXPECT_EQ(occurrences(out, "Initializing upload workflow."), 2u);
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  EXPECT_EQ(requests[0].document["workspaces"], json::parse(R"({"104": 4001})"));
+  EXPECT_EQ(requests[1].document["workspaces"], json::parse(R"({"102": 2001})"));
+  EXPECT_EQ(storedFiles(104, "gear_16.prt").size(), 1u);
+  EXPECT_EQ(storedFiles(102, "gear_16.prt").size(), 1u);
+  EXPECT_TRUE(sessionDirectories().empty());
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ TEST(HostScenario, SessionFileIsReadBesideTheScenario) {
   ASSERT_TRUE(s.session);
   EXPECT_NE(s.session->find("\"currentModel\""), std::string::npos);
   EXPECT_THROW(parseHostScenario(R"({"session": "worlds/none.json"})", folder), ScenarioError);
+  const HostScenario changed = parseHostScenario(
+      R"({"session": "worlds/harrow-session.json", "sessionOverrides": {"currentModel": "gear"}})", folder);
+  EXPECT_NE(changed.session->find("\"currentModel\":\"gear\""), std::string::npos);
 }
 
 TEST(HostScenario, ShippedExamplesAreValid) {
