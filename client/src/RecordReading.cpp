@@ -22,20 +22,19 @@ auto readGuarded(const char* context, Read&& read) -> decltype(read()) {
   }
 }
 
-// The JSON library quotes the last token it read in its messages, and in a token reply that may
-// be part of a secret: keep only the kind of error and, for a syntax error, where it was found.
+// The JSON library quotes the last token it read in its syntax error messages, and in a token
+// reply that may be part of a secret: keep only the kind of error and where it was found. Its
+// type errors name only the types involved, so they keep their whole text.
 std::string secretFreeDetail(const std::exception& failure) {
   if (const auto* parseError = dynamic_cast<const json::parse_error*>(&failure)) {
     return "parse_error." + std::to_string(parseError->id) + " at byte " + std::to_string(parseError->byte);
   }
   const auto* jsonError = dynamic_cast<const json::exception*>(&failure);
-  if (jsonError == nullptr) {
+  if (jsonError == nullptr || dynamic_cast<const json::type_error*>(jsonError) != nullptr) {
     return failure.what();
   }
   const char* kind = "other_error";
-  if (dynamic_cast<const json::type_error*>(jsonError) != nullptr) {
-    kind = "type_error";
-  } else if (dynamic_cast<const json::out_of_range*>(jsonError) != nullptr) {
+  if (dynamic_cast<const json::out_of_range*>(jsonError) != nullptr) {
     kind = "out_of_range";
   } else if (dynamic_cast<const json::invalid_iterator*>(jsonError) != nullptr) {
     kind = "invalid_iterator";

@@ -28,7 +28,7 @@ struct SignInWorld : nubrix_test::ScriptedClient {
   }
 };
 
-TEST(TokenReplyFailures, NameTheKindOfErrorButQuoteNoReplyBytes) {
+TEST(TokenReplyFailures, NameTheErrorButQuoteNoReplyBytes) {
   struct Case {
     const char* payload;
     const char* expected;
@@ -39,8 +39,12 @@ TEST(TokenReplyFailures, NameTheKindOfErrorButQuoteNoReplyBytes) {
       {R"({"access_token":"SECRET",})", "Failed to parse local auth tokens: parse_error.101 at byte 26"},
       {R"({"access_token":1e999999, "refresh_token":"SECRET"})",
        "Failed to parse local auth tokens: out_of_range.406"},
-      {R"({"access_token":5})", "Failed to parse local auth tokens: type_error.302"},
-      {R"({"access_token":"a","refresh_token":["SECRET"]})", "Failed to parse local auth tokens: type_error.302"},
+      {R"({"access_token":5})",
+       "Failed to parse local auth tokens: [json.exception.type_error.302] type must be string, but is number"},
+      {R"({"access_token":"a","refresh_token":["SECRET"]})",
+       "Failed to parse local auth tokens: [json.exception.type_error.302] type must be string, but is array"},
+      {R"({"access_token":{"SECRET":"SECRET"}})",
+       "Failed to parse local auth tokens: [json.exception.type_error.302] type must be string, but is object"},
       {"", "Failed to parse local auth tokens: Local auth payload is empty"},
       {R"(["SECRET"])", "Failed to parse local auth tokens: Local auth payload is not a JSON object"},
       {R"("SECRET")", "Failed to parse local auth tokens: Local auth payload is not a JSON object"},

@@ -1,13 +1,54 @@
 #include "PelorinStartAction.h"
 
+#include "AccountLookups.h"
 #include "Logging.h"
+#include "SessionManager.h"
 
-#include <stdexcept>
+#include "ui/EntryGuard.h"
+#include "ui/LoadingDialog.h"
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+// The cached user of an existing session, looked up when none is cached yet; a failed look-up
+// does not stop the upload road.
+void loadSessionUser(ISessionManager& session) {
+  if (session.getUser()) {
+    return;
+  }
+  std::optional<NubrixUser> user;
+  try {
+    user = resolveCurrentUser();
+  } catch (const std::exception& error) {
+    logDebug("Current user look-up failed: ", error.what());
+  }
+  if (user) {
+    session.setUser(*user);
+    logDebug("User details loaded for existing session.");
+  } else {
+    logWarning("Could not load user details for existing session.");
+  }
+}
+
+}  // namespace
 
 void PelorinStartAction::OnCommand() {
-  try {
-    logInfo("Pelorin integration command invoked.");
-  } catch (const std::runtime_error& error) {
-    logError("Unhandled exception in PelorinStartAction::OnCommand: ", error.what());
-  }
+  runGuarded({"Unhandled exception in PelorinStartAction::OnCommand: ",
+              "Creo toolkit error detected in PelorinStartAction::OnCommand.",
+              "Unknown error detected in PelorinStartAction::OnCommand."},
+             [] {
+               logInfo("Pelorin integration command invoked.");
+               logDebug("Checking existing session state.");
+               ISessionManager& session = sessionManager();
+               if (session.hasTokens()) {
+                 logDebug("User already authenticated. Opening upload dialog.");
+                 loadSessionUser(session);
+                 logInfo("The upload dialog is not built yet; the command ends here.");
+                 return;
+               }
+               logDebug("User not authenticated. Opening login flow.");
+               LoadingDialog().showDialog();
+             });
 }

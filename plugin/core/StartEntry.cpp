@@ -3,6 +3,7 @@
 #include "NubrixLoading.h"
 #include "PelorinProperties.h"
 #include "PelorinStartAction.h"
+#include "PluginVersion.h"
 #include "SessionTempDirectory.h"
 #include "WideText.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char kPluginVersion[] = "1.0.0";
 constexpr char kCreoVersion[] = "9.0.0.0";
 
 // Every step in Creo's start-up order; the toolkit handles are released on every exit.

@@ -140,11 +140,6 @@ std::optional<NubrixWorkspace> showSelection() {
 
 }  // namespace
 
-StartFileUploadState& startFileUploadState() {
-  static StartFileUploadState state;
-  return state;
-}
-
 void addModelInfo() {
   StartFileUploadState& state = startFileUploadState();
   IUIFacade& ui = uiFacade();

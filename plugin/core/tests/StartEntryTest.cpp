@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "PelorinProperties.h"
+#include "SessionManager.h"
 #include "SessionTempDirectory.h"
 #include "WideText.h"
 
@@ -93,9 +94,17 @@ TEST_F(StartEntry, StartsInOrderAndCreatesTheRibbonCommand) {
   EXPECT_EQ(cs::ribbonInfo().files, std::vector<std::string>{"toolkitribbonui.rbn"});
   EXPECT_EQ(cs::outstandingSessionHandles(), 0) << "the start entry releases its own handles";
 
+  // A press reaches the command's listener; with a session and its user at hand it takes the
+  // shortest road.
   fs::remove(logFile());
+  sessionManager().setTokens(NubrixLocalAuthTokens{"access", "refresh", "2030-01-01T00:00:00Z"});
+  sessionManager().setUser(NubrixUser{});
   EXPECT_TRUE(cs::pressCommand(kCommand));
-  EXPECT_EQ(coretest::messagesOf(log()), std::vector<std::string>{"Pelorin integration command invoked."});
+  sessionManager().clear();
+  EXPECT_EQ(coretest::messagesOf(log()),
+            (std::vector<std::string>{"Pelorin integration command invoked.", "Checking existing session state.",
+                                      "User already authenticated. Opening upload dialog.",
+                                      "The upload dialog is not built yet; the command ends here."}));
 }
 
 TEST_F(StartEntry, WithoutAPropertiesFileTheDefaultsApply) {

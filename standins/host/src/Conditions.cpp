@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 
 namespace creohost {
 namespace {
@@ -57,6 +59,73 @@ bool serviceCalled(const std::string& function) {
   return false;
 }
 
+// "<Dialog>.<Component>" of a component condition; false when either part is missing.
+bool splitComponent(const std::string& text, std::string& dialog, std::string& component) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) {
+    return false;
+  }
+  dialog = text.substr(0, dot);
+  component = text.substr(dot + 1);
+  return true;
+}
+
+// The component as it is now, when its dialog exists.
+std::optional<dialogs::ComponentView> componentNow(const std::string& dialog, const std::string& component) {
+  const auto view = dialogs::dialog(dialog);
+  if (!view) {
+    return std::nullopt;
+  }
+  const dialogs::ComponentView* found = view->find(component);
+  return found != nullptr ? std::optional<dialogs::ComponentView>(*found) : std::nullopt;
+}
+
+// text:<Dialog>.<Component>=<text>, visible:<Dialog>.<Component>, enabled:<Dialog>.<Component>.
+Condition componentCondition(const std::string& kind, const std::string& argument) {
+  std::string target = argument;
+  std::string text;
+  if (kind == "text") {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+      return Condition();
+    }
+    target = argument.substr(0, equals);
+    text = argument.substr(equals + 1);
+  }
+  std::string dialog;
+  std::string component;
+  if (!splitComponent(target, dialog, component)) {
+    return Condition();
+  }
+  if (kind == "text") {
+    return [dialog, component, text] {
+      const auto found = componentNow(dialog, component);
+      return found && found->text == text;
+    };
+  }
+  if (kind == "visible") {
+    return [dialog, component] {
+      const auto view = dialogs::dialog(dialog);
+      return view && view->displayed && view->shows(component);
+    };
+  }
+  return [dialog, component] {
+    const auto found = componentNow(dialog, component);
+    return found && found->enabled;
+  };
+}
+
+// option:<name>=<value>: the config option's value now (an option never set reads as empty).
+Condition optionCondition(const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    return Condition();
+  }
+  const std::string name = argument.substr(0, equals);
+  const std::string value = argument.substr(equals + 1);
+  return [name, value] { return creostandin::configOption(name).value_or(std::string()) == value; };
+}
+
 }  // namespace
 
 Condition makeCondition(const std::string& name, const std::filesystem::path& pluginLog) {
@@ -96,6 +165,12 @@ Condition makeCondition(const std::string& name, const std::filesystem::path& pl
   }
   if (kind == "serviceCall") {
     return [argument] { return serviceCalled(argument); };
+  }
+  if (kind == "text" || kind == "visible" || kind == "enabled") {
+    return componentCondition(kind, argument);
+  }
+  if (kind == "option") {
+    return optionCondition(argument);
   }
   return Condition();
 }

@@ -10,6 +10,10 @@
 //   log:<text>             the plug-in log holds <text>
 //   serviceCall:<Function> the service core received a call of <Function>
 //   signInPending          a thread waits in the core for the browser sign-in to finish
+//   text:<Dialog>.<Component>=<text>   the component's text is exactly <text> now
+//   visible:<Dialog>.<Component>       the dialog is displayed and the user can see the component
+//   enabled:<Dialog>.<Component>       the component is enabled now
+//   option:<name>=<value>              the config option's value is exactly <value> (unset: empty)
 #pragma once
 
 #include <filesystem>
