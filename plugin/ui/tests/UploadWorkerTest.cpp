@@ -1,7 +1,7 @@
 // The upload worker over a fake client: every way an attempt ends, the code and text it leaves,
 // the one request it makes, the staging it clears (and only that), and that it never calls the
 // toolkit.
-#include "TestSupport.h"
+#include "UploadTestSupport.h"
 
 #include "core/ClientProvider.h"
 #include "core/SessionManager.h"
@@ -23,22 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FakeClient : public INubrixClient {
- public:
-  MOCK_METHOD(std::string, localAuthFlowAuthorize, (), (override));
-  MOCK_METHOD(NubrixLocalAuthTokens, localAuthFlowComplete, (), (override));
-  MOCK_METHOD(std::string, localAuthFlowLogout, (), (override));
-  MOCK_METHOD(std::vector<NubrixWorkspace>, listWorkspaces, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(NubrixUser, getCurrentUser, (const std::string&), (override));
-  MOCK_METHOD(NubrixDirectory, getRootDirectory, (const std::string&, std::int64_t), (override));
-  MOCK_METHOD(std::vector<NubrixFindRevisionResult>, findRevision,
-              (const std::string&, std::int64_t, const std::string&, const std::string&, const std::string&,
-               const std::string&, bool, bool, bool, bool),
-              (override));
-  MOCK_METHOD(NubrixUploadResult, upload, (const std::string&, const NubrixUploadPayload&, bool), (override));
-  MOCK_METHOD(void, setLogFile, (const std::string&), (override));
-  MOCK_METHOD(void, setLogLevel, (const std::string&), (override));
-};
 
 NubrixDirectory rootDirectory() {
   NubrixDirectory directory;
@@ -107,7 +91,7 @@ class UploadWorkerTest : public coretest::CoreTest {
     EXPECT_TRUE(fs::exists(neighbour / "designer.prt"));
   }
 
-  std::shared_ptr<FakeClient> client = std::make_shared<::testing::StrictMock<FakeClient>>();
+  std::shared_ptr<uploadtest::MockNubrixClient> client = std::make_shared<::testing::StrictMock<uploadtest::MockNubrixClient>>();
   std::shared_ptr<UploadOperationState> state;
   fs::path staging;
   fs::path model;
