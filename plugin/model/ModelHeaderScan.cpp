@@ -36,27 +36,24 @@ std::string upperCased(std::string text) {
   return text;
 }
 
-// The lines of the first kHeaderScanLimit bytes; a line cut by the limit is left out.
-std::vector<std::string> headerLines(std::ifstream& in) {
-  std::string data(kHeaderScanLimit, '\0');
-  in.read(&data[0], static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<std::size_t>(in.gcount()));
-  const bool cut = data.size() == kHeaderScanLimit && in.peek() != std::char_traits<char>::eof();
-  if (cut) {
-    const auto lastLineEnd = data.rfind('\n');
-    data.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
-  }
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < data.size()) {
-    auto end = data.find('\n', start);
-    if (end == std::string::npos) {
-      end = data.size();
+// The next line of the first kHeaderScanLimit bytes, read as far as it is needed: the scan stops
+// at the end marker, so a model file is read only up to its header. False at the end of the file
+// and for a line cut by the limit (left out).
+bool nextHeaderLine(std::istream& in, std::string& line, std::size_t& budget) {
+  line.clear();
+  std::streambuf* const buffer = in.rdbuf();
+  while (budget > 0) {
+    const int ch = buffer->sbumpc();
+    if (ch == std::char_traits<char>::eof()) {
+      return !line.empty();
     }
-    lines.push_back(data.substr(start, end - start));
-    start = end + 1;
+    --budget;
+    if (ch == '\n') {
+      return true;
+    }
+    line.push_back(static_cast<char>(ch));
   }
-  return lines;
+  return buffer->sgetc() == std::char_traits<char>::eof() && !line.empty();
 }
 
 }  // namespace
@@ -71,7 +68,9 @@ std::string ModelMetadataResolver::resolveUniqueId(const std::optional<std::file
     logError("Failed to open model file for unique ID extraction: ", pathToUtf8(*path));
     return std::string();
   }
-  for (const std::string& line : headerLines(in)) {
+  std::string line;
+  std::size_t budget = kHeaderScanLimit;
+  while (nextHeaderLine(in, line, budget)) {
     const std::string text = trimmed(line);
     const std::string upper = upperCased(text);
     if (upper.find(kEndMarker) != std::string::npos) {

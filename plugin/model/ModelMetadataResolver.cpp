@@ -207,13 +207,12 @@ std::string resolveLastModified(const std::optional<std::filesystem::path>& path
     logDebug("Skipping formatted date resolution (no path).");
     return std::string();
   }
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(*path, error);
-  if (error) {
+  const auto written = lastWriteTime(*path);
+  if (!written) {
     logWarning("Failed to read model last write time.");
     return std::string();
   }
-  const auto seconds = std::chrono::time_point_cast<std::chrono::seconds>(fileTimeToSystem(written));
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(*written);
   return formatLocalTime(std::chrono::system_clock::to_time_t(seconds), "%B %d, %Y - %I:%M %p");
 }
 

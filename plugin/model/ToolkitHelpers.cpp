@@ -1,5 +1,9 @@
 #include "ToolkitHelpers.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
 #include <ctime>
 #include <iomanip>
@@ -44,8 +48,15 @@ std::string formatLocalTime(std::time_t time, const char* pattern) {
   return out.str();
 }
 
+std::string shortLocalTimeText(std::time_t time) {
+  // "%b %e, %I:%M %p"; %e is written here, as the Windows C library does not know it.
+  std::ostringstream day;
+  day << std::setw(2) << std::setfill(' ') << localCalendar(time).tm_mday;
+  return formatLocalTime(time, "%b ") + day.str() + formatLocalTime(time, ", %I:%M %p");
+}
+
 std::string currentLocalTimeText() {
-  return formatLocalTime(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()), "%b %e, %I:%M %p");
+  return shortLocalTimeText(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
 }
 
 std::chrono::system_clock::time_point fileTimeToSystem(std::filesystem::file_time_type time) {
@@ -58,14 +69,35 @@ std::chrono::system_clock::time_point fileTimeToSystem(std::filesystem::file_tim
   return system_clock::time_point(duration_cast<system_clock::duration>(sinceEpoch));
 }
 
-std::string lastWriteTimeIso8601(const std::filesystem::path& file) {
-  using namespace std::chrono;
+std::optional<std::chrono::system_clock::time_point> lastWriteTime(const std::filesystem::path& file) {
+#ifdef _WIN32
+  // mingw's std::filesystem reads whole seconds only; the file system keeps 100 ns ticks.
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.wstring().c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  const long long ticks = (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                          static_cast<long long>(data.ftLastWriteTime.dwLowDateTime);
+  constexpr long long kTicksFrom1601To1970 = 116444736000000000LL;
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::nanoseconds((ticks - kTicksFrom1601To1970) * 100)));
+#else
   std::error_code error;
   const auto written = std::filesystem::last_write_time(file, error);
   if (error) {
+    return std::nullopt;
+  }
+  return fileTimeToSystem(written);
+#endif
+}
+
+std::string lastWriteTimeIso8601(const std::filesystem::path& file) {
+  using namespace std::chrono;
+  const auto written = lastWriteTime(file);
+  if (!written) {
     return std::string();
   }
-  const auto millisecondsSinceEpoch = duration_cast<milliseconds>(fileTimeToSystem(written).time_since_epoch()).count();
+  const auto millisecondsSinceEpoch = duration_cast<milliseconds>(written->time_since_epoch()).count();
   // Truncated towards the past, also before 1970.
   long long seconds = millisecondsSinceEpoch / 1000;
   long long remainder = millisecondsSinceEpoch % 1000;

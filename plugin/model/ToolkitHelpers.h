@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ std::chrono::system_clock::time_point fileTimeToSystem(std::filesystem::file_tim
 
 // Local calendar time through a string stream in the classic locale.
 std::string formatLocalTime(std::time_t time, const char* pattern);
+// The file's last-write time, exact to the file system's resolution; nothing when unreadable.
+std::optional<std::chrono::system_clock::time_point> lastWriteTime(const std::filesystem::path& file);
+
+// "Mar  4, 09:05 AM" for a local time.
+std::string shortLocalTimeText(std::time_t time);
 // Now, local time, "%b %e, %I:%M %p" in the classic locale ("Feb  4, 09:05 AM").
 std::string currentLocalTimeText();
 // The file's last-write time in UTC, "YYYY-MM-DDTHH:MM:SS.mmmZ" (truncated to milliseconds);

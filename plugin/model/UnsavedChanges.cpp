@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -143,14 +144,30 @@ bool isUnsavedModel(const pfcModel_ptr& model) {
   return false;
 }
 
-pfcModel_ptr findLoadedGeneric(const wfcWSession_ptr& session, const pfcModels_ptr& loadedModels,
-                               const pfcModel_ptr& model) {
+// The session's loaded models, indexed for the generic look-up the first time a Windchill
+// instance needs it, so an assembly of many instances reads the model list once.
+class LoadedModels {
+ public:
+  explicit LoadedModels(pfcModels_ptr list) : list_(std::move(list)) {}
+  pfcModel_ptr genericOf(const pfcModel_ptr& instance) {
+    if (!index_) {
+      index_.emplace(list_);
+    }
+    return index_->find(instance);
+  }
+
+ private:
+  pfcModels_ptr list_;
+  std::optional<WindchillUtils::GenericIndex> index_;
+};
+
+pfcModel_ptr findLoadedGeneric(const wfcWSession_ptr& session, LoadedModels& loadedModels, const pfcModel_ptr& model) {
   if (!session || !model) {
     return pfcModel_ptr();
   }
   try {
     if (WindchillUtils::isWindchillOrigin(toStdString(model->GetOrigin()))) {
-      return WindchillUtils::findFamilyTableGeneric(loadedModels, model);
+      return loadedModels.genericOf(model);
     }
     const pfcFamilyMember_ptr member = pfcFamilyMember::cast(model);
     if (!member) {
@@ -166,7 +183,7 @@ pfcModel_ptr findLoadedGeneric(const wfcWSession_ptr& session, const pfcModels_p
   }
 }
 
-bool isModelOrGenericUnsaved(const wfcWSession_ptr& session, const pfcModels_ptr& loadedModels,
+bool isModelOrGenericUnsaved(const wfcWSession_ptr& session, LoadedModels& loadedModels,
                              const pfcModel_ptr& model) {
   return isUnsavedModel(model) || isUnsavedModel(findLoadedGeneric(session, loadedModels, model));
 }
@@ -278,7 +295,7 @@ bool hasUnsavedChanges() {
     return false;
   }
   std::unordered_set<std::string> visitedKeys;
-  const pfcModels_ptr loadedModels = listSessionModels(session);
+  LoadedModels loadedModels(listSessionModels(session));
   return visitModelTree(
       current, visitedKeys, makeVisitKey,
       [&](const pfcModel_ptr& model) { return isModelOrGenericUnsaved(session, loadedModels, model); },

@@ -213,26 +213,77 @@ bool isWindchillFamilyTableInstance(const pfcModel_ptr& model) {
   return type == pfcMDL_ASSEMBLY || type == pfcMDL_PART;
 }
 
-pfcModel_ptr findFamilyTableGeneric(const pfcModels_ptr& loadedModels, const pfcModel_ptr& instance) {
-  if (!loadedModels || !isWindchillFamilyTableInstance(instance)) {
-    return pfcModel_ptr();
-  }
+namespace {
+
+// What an instance's generic must match: type, origin directory prefix and generic file name.
+struct GenericWanted {
   std::string instanceFileName;
-  std::string instanceOrigin;
-  pfcModelType instanceType;
+  int type = 0;
+  std::string prefix;
+  std::string expected;
+};
+
+std::optional<GenericWanted> genericWanted(const pfcModel_ptr& instance) {
+  if (!isWindchillFamilyTableInstance(instance)) {
+    return std::nullopt;
+  }
+  GenericWanted wanted;
+  std::string origin;
   try {
-    instanceFileName = toStdString(instance->GetFileName());
-    instanceOrigin = toStdString(instance->GetOrigin());
-    instanceType = instance->GetType();
+    wanted.instanceFileName = toStdString(instance->GetFileName());
+    origin = toStdString(instance->GetOrigin());
+    wanted.type = instance->GetType();
   } catch (const xthrowable&) {
+    return std::nullopt;
+  }
+  wanted.expected = modelFileNameForAccelerator(toLowerAscii(genericFileNameFromInstance(wanted.instanceFileName)));
+  wanted.prefix = originDirectoryPrefix(origin);
+  if (wanted.expected.empty() || wanted.prefix.empty()) {
+    return std::nullopt;
+  }
+  return wanted;
+}
+
+// The key under which a loaded model can be a generic, or nothing for a model that cannot be one.
+std::optional<std::tuple<int, std::string, std::string>> genericKey(const pfcModel_ptr& candidate) {
+  try {
+    const int type = candidate->GetType();
+    const std::string origin = toStdString(candidate->GetOrigin());
+    if (!isWindchillOrigin(origin)) {
+      return std::nullopt;
+    }
+    const std::string name = normalizedFileName(toStdString(candidate->GetFileName()));
+    if (name.empty() || name.find('<') != std::string::npos) {
+      return std::nullopt;
+    }
+    return std::make_tuple(type, originDirectoryPrefix(origin), modelFileNameForAccelerator(name));
+  } catch (const xthrowable&) {
+    return std::nullopt;
+  }
+}
+
+pfcModel_ptr singleCandidate(const std::vector<pfcModel_ptr>& candidates, const GenericWanted& wanted) {
+  if (candidates.size() == 1) {
+    return candidates.front();
+  }
+  if (candidates.size() > 1) {
+    logDebug("WindchillUtils: Windchill FT generic lookup was ambiguous. instance_file=", wanted.instanceFileName,
+             ", expected_generic=", wanted.expected, ", candidate_count=", candidates.size());
+  }
+  return pfcModel_ptr();
+}
+
+}  // namespace
+
+pfcModel_ptr findFamilyTableGeneric(const pfcModels_ptr& loadedModels, const pfcModel_ptr& instance) {
+  if (!loadedModels) {
     return pfcModel_ptr();
   }
-  const std::string expected =
-      modelFileNameForAccelerator(toLowerAscii(genericFileNameFromInstance(instanceFileName)));
-  const std::string prefix = originDirectoryPrefix(instanceOrigin);
-  if (expected.empty() || prefix.empty()) {
+  const auto wanted = genericWanted(instance);
+  if (!wanted) {
     return pfcModel_ptr();
   }
+  const auto wantedKey = std::make_tuple(wanted->type, wanted->prefix, wanted->expected);
   std::vector<pfcModel_ptr> candidates;
   const xint count = loadedModels->getarraysize();
   for (xint index = 0; index < count; ++index) {
@@ -240,31 +291,48 @@ pfcModel_ptr findFamilyTableGeneric(const pfcModels_ptr& loadedModels, const pfc
     if (!candidate || candidate == instance) {
       continue;
     }
-    try {
-      if (candidate->GetType() != instanceType) {
-        continue;
-      }
-      const std::string origin = toStdString(candidate->GetOrigin());
-      if (!isWindchillOrigin(origin) || originDirectoryPrefix(origin) != prefix) {
-        continue;
-      }
-      const std::string name = normalizedFileName(toStdString(candidate->GetFileName()));
-      if (name.empty() || name.find('<') != std::string::npos || modelFileNameForAccelerator(name) != expected) {
-        continue;
-      }
+    if (genericKey(candidate) == wantedKey) {
       candidates.push_back(candidate);
-    } catch (const xthrowable&) {
-      continue;
     }
   }
-  if (candidates.size() == 1) {
-    return candidates.front();
+  return singleCandidate(candidates, *wanted);
+}
+
+GenericIndex::GenericIndex(const pfcModels_ptr& loadedModels) : hasList_(static_cast<bool>(loadedModels)) {
+  if (!loadedModels) {
+    return;
   }
-  if (candidates.size() > 1) {
-    logDebug("WindchillUtils: Windchill FT generic lookup was ambiguous. instance_file=", instanceFileName,
-             ", expected_generic=", expected, ", candidate_count=", candidates.size());
+  const xint count = loadedModels->getarraysize();
+  for (xint index = 0; index < count; ++index) {
+    const pfcModel_ptr candidate = loadedModels->get(index);
+    if (!candidate) {
+      continue;
+    }
+    if (auto key = genericKey(candidate)) {
+      candidates_[*key].push_back(candidate);
+    }
   }
-  return pfcModel_ptr();
+}
+
+pfcModel_ptr GenericIndex::find(const pfcModel_ptr& instance) const {
+  if (!hasList_) {
+    return pfcModel_ptr();
+  }
+  const auto wanted = genericWanted(instance);
+  if (!wanted) {
+    return pfcModel_ptr();
+  }
+  const auto found = candidates_.find(std::make_tuple(wanted->type, wanted->prefix, wanted->expected));
+  if (found == candidates_.end()) {
+    return pfcModel_ptr();
+  }
+  std::vector<pfcModel_ptr> candidates;
+  for (const pfcModel_ptr& candidate : found->second) {
+    if (candidate != instance) {
+      candidates.push_back(candidate);
+    }
+  }
+  return singleCandidate(candidates, *wanted);
 }
 
 }  // namespace WindchillUtils

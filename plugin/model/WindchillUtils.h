@@ -8,8 +8,11 @@
 #include <wfcSession.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace WindchillUtils {
 
@@ -33,6 +36,24 @@ std::optional<std::filesystem::path> stageToExplicitPath(const wfcWSession_ptr& 
 // The one loaded Windchill model in the instance's workspace folder that is its generic, or none.
 pfcModel_ptr findFamilyTableGeneric(const pfcModels_ptr& loadedModels, const pfcModel_ptr& instance);
 bool isWindchillFamilyTableInstance(const pfcModel_ptr& model);
+
+// The loaded Windchill models that can be a family-table generic, read once, so that finding the
+// generics of many instances does not walk the session's model list again for each one. Finds
+// what findFamilyTableGeneric finds for the models as they were when the index was built.
+class GenericIndex {
+ public:
+  GenericIndex() = default;
+  // Toolkit exceptions of the list's count and element access pass through; a model whose own
+  // texts cannot be read is left out.
+  explicit GenericIndex(const pfcModels_ptr& loadedModels);
+  pfcModel_ptr find(const pfcModel_ptr& instance) const;
+
+ private:
+  // Type, origin directory prefix, generic model file name.
+  using Key = std::tuple<int, std::string, std::string>;
+  bool hasList_ = false;
+  std::map<Key, std::vector<pfcModel_ptr>> candidates_;
+};
 
 // origin ":" version stamp; the origin alone for an empty stamp.
 std::string makeStagingScopeKey(const std::string& origin, const std::string& versionStamp);

@@ -58,6 +58,9 @@ std::string ScriptedClient::localAuthFlowAuthorize() {
 
 NubrixLocalAuthTokens ScriptedClient::localAuthFlowComplete() {
   count("complete");
+  if (!completionWaits) {
+    return someTokens("at-once");
+  }
   std::unique_lock<std::mutex> guard(lock);
   const std::size_t mine = static_cast<std::size_t>(arrivals++);
   ++waiting;

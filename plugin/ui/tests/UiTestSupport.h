@@ -33,6 +33,8 @@ class ScriptedClient final : public INubrixClient {
   std::function<std::string()> logout = [] {
     return std::string("https://login.pelorin.example/v2/logout?client_id=creo&id_token_hint=t0ken-hint");
   };
+  // False: every completion answers at once with fresh tokens.
+  bool completionWaits = true;
   std::function<NubrixUser(const std::string&)> currentUser = [](const std::string&) {
     NubrixUser user;
     user.id = 42;

@@ -1,6 +1,8 @@
 // Model files on disk with a Creo header, and file times.
 #include <creo_standin/Models.h>
 
+#include "WorldState.h"
+
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -28,9 +30,11 @@ std::string idFromName(const std::string& name) {
          " " + std::to_string(100000000 + (hash >> 42) % 900000000);
 }
 
+}  // namespace
+
 // mingw's std::filesystem::last_write_time setter keeps whole seconds only, so Windows sets the
 // time itself.
-void setLastWrite(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+void detail::setFileLastWrite(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
 #if defined(_WIN32)
   using namespace std::chrono;
   const long long ticks = duration_cast<nanoseconds>(time.time_since_epoch()).count() / 100 + 116444736000000000LL;
@@ -49,8 +53,6 @@ void setLastWrite(const std::filesystem::path& path, std::chrono::system_clock::
   std::filesystem::last_write_time(path, toFileTime(time));
 #endif
 }
-
-}  // namespace
 
 void writeModelFile(const std::filesystem::path& path, const std::string& kind, const ModelFileOptions& options) {
   std::ostringstream text;
@@ -80,7 +82,7 @@ void writeModelFile(const std::filesystem::path& path, const std::string& kind, 
     out << content;
   }
   if (options.lastWrite) {
-    setLastWrite(path, *options.lastWrite);
+    detail::setFileLastWrite(path, *options.lastWrite);
   }
 }
 

@@ -185,6 +185,9 @@ Model& Model::inWorkspace(const std::string& workspaceOrigin, const ModelFileOpt
   std::error_code ignored;
   std::filesystem::remove(scratch, ignored);
   addWorkspaceFile(workspaceOrigin, content);
+  if (file.lastWrite) {
+    setWorkspaceFileTime(workspaceOrigin, *file.lastWrite);
+  }
   return origin(workspaceOrigin);
 }
 

@@ -143,9 +143,13 @@ void pfcBaseSession::CopyFileFromWS(const xstring& origin, const xstring& direct
   if (found->second.outcome == CopyOutcome::WritesNothing) {
     return;
   }
-  std::ofstream out(target / pathOf(workspaceLocalName(source)), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    throw pfcXToolkitCantAccess("pfcBaseSession::CopyFileFromWS");
+  const std::filesystem::path copy = target / pathOf(workspaceLocalName(source));
+  {
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      throw pfcXToolkitCantAccess("pfcBaseSession::CopyFileFromWS");
+    }
+    out << found->second.content;
   }
-  out << found->second.content;
+  setFileLastWrite(copy, found->second.lastWrite);
 }

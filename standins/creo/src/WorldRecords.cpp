@@ -30,6 +30,11 @@ void addWorkspaceFile(const std::string& origin, const std::string& content) {
   world().workspace[origin].content = content;
 }
 
+void setWorkspaceFileTime(const std::string& origin, std::chrono::system_clock::time_point time) {
+  WorldLock lock(worldMutex());
+  world().workspace[origin].lastWrite = time;
+}
+
 void setCopyOutcome(const std::string& origin, CopyOutcome outcome) {
   WorldLock lock(worldMutex());
   world().workspace[origin].outcome = outcome;

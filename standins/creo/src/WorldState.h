@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -73,7 +74,12 @@ struct Access {
 struct WorkspaceEntry {
   std::string content;
   CopyOutcome outcome = CopyOutcome::Copies;
+  // The workspace file's modification time, which a copy out of the workspace keeps.
+  std::chrono::system_clock::time_point lastWrite = std::chrono::system_clock::now();
 };
+
+// Sets a file's last-write time to the millisecond (mingw's filesystem setter keeps seconds only).
+void setFileLastWrite(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
 
 // Everything a reset replaces; guarded by worldMutex(). Toolkit objects released by a reset
 // are destroyed after the lock is given up.

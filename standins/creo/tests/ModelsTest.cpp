@@ -303,6 +303,17 @@ TEST_F(Windchill, CopyFileFromWSWritesTheLocalNameOfTheOrigin) {
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
+TEST_F(Windchill, CopyKeepsTheWorkspaceFilesModificationTime) {
+  creostandin::ModelFileOptions file;
+  file.lastWrite = creostandin::utcTime(2023, 6, 7, 8, 9, 10, 11);
+  creostandin::part("wheel").inWorkspace("wtws://plm/ws1/wheel.prt", file);
+  TempDir staging;
+  session()->CopyFileFromWS("wtws://plm/ws1/wheel.prt", staging.str());
+  // Whole seconds: mingw's filesystem library reads no finer.
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(staging.path() / "wheel.prt")),
+            std::chrono::floor<std::chrono::seconds>(creostandin::toFileTime(*file.lastWrite)));
+}
+
 TEST(WorkspaceNames, LocalNameOfAnOrigin) {
   EXPECT_EQ(creostandin::workspaceLocalName("wtws://server/ws/part.prt"), "part.prt");
   EXPECT_EQ(creostandin::workspaceLocalName("wtws://server/ws/part.prt|rev=A"), "part.prt");

@@ -6,6 +6,7 @@
 #include <creo_standin/Export.h>
 #include <creo_standin/Models.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -100,6 +101,8 @@ CREO_API std::vector<ConfigWrite> configOptionHistory();
 enum class CopyOutcome { Copies, WritesNothing };
 // A file CopyFileFromWS can copy out for `origin` (Model::inWorkspace adds one for its model).
 CREO_API void addWorkspaceFile(const std::string& origin, const std::string& content);
+// The workspace file's modification time (default: when it was added); a copy keeps it.
+CREO_API void setWorkspaceFileTime(const std::string& origin, std::chrono::system_clock::time_point time);
 CREO_API void setCopyOutcome(const std::string& origin, CopyOutcome outcome);
 // CopyFileFromWS calls for `origin`; all calls when empty.
 CREO_API int workspaceCopyCount(const std::string& origin = std::string());
