@@ -4,6 +4,9 @@
 
 #include "ui/UploadOperationDialog.h"
 
+#include <algorithm>
+#include <thread>
+
 using ::testing::_;
 using ::testing::Return;
 
@@ -111,6 +114,28 @@ TEST_F(UploadProgress, SigningOutFromUploadFailedEndsWithoutRetry) {
   EXPECT_FALSE(sessionManager().getTokens());
   ASSERT_EQ(creostandin::navigations().size(), 1u);
   EXPECT_EQ(creostandin::navigations()[0].url, "https://login.example/v2/logout");
+  expectCleanEnd();
+}
+
+// A failure of the dialog while the worker still sends: the attempt waits for its worker before it
+// leaves, so its staging and record are never shared with what follows.
+TEST_F(UploadProgress, AFailingActivationWaitsForTheWorkerBeforeLeaving) {
+  EXPECT_CALL(*client, upload(_, _, _)).WillOnce(::testing::Invoke([](auto&&...) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return NubrixUploadResult{};
+  }));
+  creostandin::injectFault("uifcActivateDialog", creostandin::runtimeFault("display lost"), creostandin::Trigger::Nth,
+                           2, "Upload");
+  queue(R"([{"dialog": "GenericError", "action": "close"}])");
+  EXPECT_EQ(upload(), UploadDialogOutcome::ClosedAfterError);
+  const std::vector<std::string> messages = coretest::messagesOf(log());
+  const auto at = [&](const std::string& text) {
+    return std::find(messages.begin(), messages.end(), text) - messages.begin();
+  };
+  EXPECT_LT(at("Error detected in UploadOperationDialog::showDialog: display lost"), at("Background (Upload) thread terminated"));
+  EXPECT_LT(at("Background (Upload) thread terminated"), at("Generic error dialog opened."));
+  EXPECT_LT(at("Generic error dialog opened."), static_cast<long>(messages.size()));
+  EXPECT_FALSE(uploadInProgress());
   expectCleanEnd();
 }
 
