@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-// Copies `source` to `target`, replacing a file there. Anything at the target that is not a
-// regular file (a link above all) is removed first, so the copy never writes through it to
-// somewhere outside the staging directory. Throws std::filesystem::filesystem_error.
+// Copies `source` to `target`, replacing a file there. What is at the target is removed first
+// (a link itself, never what it points to), so the copy never writes through it to somewhere
+// outside the staging directory. Throws std::filesystem::filesystem_error.
 void copyIntoStaging(const std::filesystem::path& source, const std::filesystem::path& target);

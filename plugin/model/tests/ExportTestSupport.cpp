@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 namespace exporttest {
@@ -34,6 +35,14 @@ ExportTest::ExportTest() {
 }
 
 ExportTest::~ExportTest() {
+  // A failed case shows what the exporter logged at ERROR and WARNING.
+  if (HasFailure()) {
+    for (const coretest::LogEntry& entry : log()) {
+      if (entry.tag == "ERROR" || entry.tag == "WARNING") {
+        std::cerr << entry.raw << "\n";
+      }
+    }
+  }
   EXPECT_TRUE(dlg::failures().empty()) << (dlg::failures().empty() ? "" : dlg::describe(dlg::failures().front()));
   cleanupSessionTempDirectory();
   dlg::reset();

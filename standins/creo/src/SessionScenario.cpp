@@ -108,7 +108,7 @@ void configureModel(Model& model, const json& entry, std::map<std::string, Model
     // A designer's models may lie in several folders: "directory" is taken from the model directory.
     std::filesystem::path directory = modelDirectory;
     if (saved.contains("directory")) {
-      directory /= std::filesystem::u8path(get<std::string>(saved, "directory", where + ".saved"));
+      directory /= std::filesystem::u8path(get<std::string>(saved, "directory", where + ".saved")).make_preferred();
       std::filesystem::create_directories(directory);
     }
     model.saveIn(directory, version, fileOptions(saved, where + ".saved", {"directory"}));
@@ -279,7 +279,8 @@ std::map<std::string, Model> loadScenario(const std::string& jsonText, const std
     for (const json& file : root.at("files")) {
       const std::string where = "files[" + std::to_string(index++) + "]";
       onlyKeys(file, where, {"path", "content"});
-      const std::filesystem::path path = modelDirectory / std::filesystem::u8path(get<std::string>(file, "path", where));
+      const std::filesystem::path path =
+          modelDirectory / std::filesystem::u8path(get<std::string>(file, "path", where)).make_preferred();
       std::filesystem::create_directories(path.parent_path());
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << get<std::string>(file, "content", where);
