@@ -63,7 +63,9 @@ class UploadRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder = fs::temp_directory_path() / ("pelorin-road-" + std::to_string(processId()) + "-" + test);
+    // Not named "pelorin-...": the plug-in removes such folders from the temporary-files directory
+    // when it starts, and other tests start it there.
+    folder = fs::temp_directory_path() / ("upload-road-" + std::to_string(processId()) + "-" + test);
     fs::remove_all(folder);
     fs::create_directories(folder / "tmp");
   }
