@@ -178,7 +178,7 @@ std::vector<ExportedFile> ModelExporter::exportAssemblySteps(const wfcWModel_ptr
                ". Assembly: ", fileName);
       continue;
     }
-    const wfcWModel_ptr child = fetchComponentModel(component->GetModelDescr());
+    const wfcWModel_ptr child = fetchComponentModel(component->GetModelDescr(), kWhere);
     if (child.isnull()) {
       logError("Unable to retrieve child model from descriptor");
       return recordError("Unable to retrieve assembly child model from descriptor.", kMissingPartsMessage);
@@ -194,27 +194,27 @@ std::vector<ExportedFile> ModelExporter::exportAssemblySteps(const wfcWModel_ptr
 }
 
 // The component's model from the session, else retrieved; an empty handle when neither works.
-wfcWModel_ptr ModelExporter::fetchComponentModel(const pfcModelDescriptor_ptr& descriptor) {
+wfcWModel_ptr ModelExporter::fetchComponentModel(const pfcModelDescriptor_ptr& descriptor, const char* where) {
   wfcWModel_ptr child;
   try {
     child = wfcWModel::cast(session->GetModelFromDescr(descriptor));
   } catch (const xthrowable& error) {
-    logError(kWhere, " - Creo toolkit error fetching assembly component via GetModelFromDescr(): ",
+    logError(where, " - Creo toolkit error fetching assembly component via GetModelFromDescr(): ",
              toolkitErrorText(error));
   } catch (...) {
-    logError(kWhere, " - An error occurred fetching assembly component via GetModelFromDescr().");
+    logError(where, " - An error occurred fetching assembly component via GetModelFromDescr().");
   }
   if (!child.isnull()) {
     return child;
   }
-  logDebug(kWhere, " - GetModelFromDescr() returned no model. Falling back to RetrieveModel().");
+  logDebug(where, " - GetModelFromDescr() returned no model. Falling back to RetrieveModel().");
   try {
     child = wfcWModel::cast(session->RetrieveModel(descriptor));
   } catch (const xthrowable& error) {
-    logError(kWhere, " - Creo toolkit error fetching assembly component via RetrieveModel(): ",
+    logError(where, " - Creo toolkit error fetching assembly component via RetrieveModel(): ",
              toolkitErrorText(error));
   } catch (...) {
-    logError(kWhere, " - An error occurred fetching assembly component via RetrieveModel().");
+    logError(where, " - An error occurred fetching assembly component via RetrieveModel().");
   }
   return child;
 }

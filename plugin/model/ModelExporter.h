@@ -7,6 +7,7 @@
 #include "core/TextHelpers.h"
 #include "model/ExportedFile.h"
 #include "model/ModelMetadata.h"
+#include "model/WindchillUtils.h"
 
 #include <pfcExport.h>
 #include <wfcModel.h>
@@ -65,7 +66,11 @@ class ModelExporter {
   std::vector<ExportedFile> exportAssemblySteps(const wfcWModel_ptr& model, const std::string& fileName,
                                                 const ModelMetadata& metadata,
                                                 const std::filesystem::path& tempDirectory, bool isRoot);
-  wfcWModel_ptr fetchComponentModel(const pfcModelDescriptor_ptr& descriptor);
+  // `where` begins the log lines of a failed fetch ("ModelExporter::exportToTempDirectory()").
+  wfcWModel_ptr fetchComponentModel(const pfcModelDescriptor_ptr& descriptor, const char* where);
+  // The generic of a Windchill instance among the loaded models (indexed once per export), else
+  // through its family-table parent; the generic's origin, or nothing after a recorded error.
+  std::optional<std::string> windchillGenericOrigin(const wfcWModel_ptr& instance);
   std::vector<ExportedFile> stageLocalInstance(const wfcWModel_ptr& instance, const std::filesystem::path& tempDirectory,
                                                bool isRoot, std::filesystem::path& backupDirectory);
   // Computed once per model and export, however often the model is met.
@@ -85,6 +90,7 @@ class ModelExporter {
   std::optional<std::string> previousAcceleratorOption;
   std::vector<std::filesystem::path> generatedAcceleratorPaths;
   std::unordered_map<std::string, ModelMetadata> metadataByModel;
+  std::optional<WindchillUtils::GenericIndex> loadedGenerics;
 };
 
 // The first text, a line feed, the second text.

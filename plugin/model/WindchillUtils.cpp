@@ -1,5 +1,6 @@
 #include "WindchillUtils.h"
 
+#include "StagingCopy.h"
 #include "StagingNames.h"
 #include "ToolkitText.h"
 #include "core/Logging.h"
@@ -101,9 +102,14 @@ std::optional<std::filesystem::path> ensureLocalCopy(const wfcWSession_ptr& sess
                                                      const std::filesystem::path& directory) {
   const std::string localName = localFileNameFromOrigin(wsOrigin);
   const auto candidate = stagingPathFor(directory, localName);
-  // Only a regular file is taken for a copy made earlier; anything else goes to the copy, which
-  // reports it.
-  if (candidate && std::filesystem::is_regular_file(*candidate)) {
+  // Only a regular file that really lies in the directory is taken for a copy made earlier. A link
+  // or directory in its place is neither reused nor copied over: the copy would write through it.
+  if (candidate && std::filesystem::exists(std::filesystem::symlink_status(*candidate))) {
+    if (!isRegularFileInside(*candidate, directory)) {
+      logError("WindchillUtils: something other than a staged file is in the way; cannot copy Windchill model: ",
+               pathToUtf8(*candidate));
+      return std::nullopt;
+    }
     logDebug("WindchillUtils: model already present locally, reusing: ", pathToUtf8(*candidate));
     return candidate;
   }
@@ -168,7 +174,12 @@ std::optional<std::filesystem::path> copyFromWorkspace(const wfcWSession_ptr& se
 std::optional<std::filesystem::path> stageToExplicitPath(const wfcWSession_ptr& session, const std::string& wsOrigin,
                                                          const std::string& modelFileName,
                                                          const std::filesystem::path& target) {
-  if (std::filesystem::is_regular_file(target)) {
+  if (std::filesystem::exists(std::filesystem::symlink_status(target))) {
+    if (!isRegularFileInside(target, target.parent_path())) {
+      logError("WindchillUtils: something other than a staged file is in the way; cannot copy Windchill model: ",
+               pathToUtf8(target));
+      return std::nullopt;
+    }
     logDebug("WindchillUtils: model already present locally at explicit path, reusing: ", pathToUtf8(target));
     return target;
   }
@@ -184,7 +195,7 @@ std::optional<std::filesystem::path> stageToExplicitPath(const wfcWSession_ptr& 
       return std::nullopt;
     }
     if (*copied != target) {
-      std::filesystem::copy_file(*copied, target, std::filesystem::copy_options::overwrite_existing);
+      copyIntoStaging(*copied, target);
     }
     std::error_code removal;
     std::filesystem::remove_all(copyDirectory, removal);

@@ -1,6 +1,7 @@
 // The account look-ups over a fake client: what the session store decides, what is cached, and
 // that client failures reach the caller.
 #include "TestSupport.h"
+#include "FakeNubrixClient.h"
 
 #include "AccountLookups.h"
 #include "ClientProvider.h"
@@ -17,22 +18,7 @@ using ::testing::Throw;
 
 namespace {
 
-class FakeClient : public INubrixClient {
- public:
-  MOCK_METHOD(std::string, localAuthFlowAuthorize, (), (override));
-  MOCK_METHOD(NubrixLocalAuthTokens, localAuthFlowComplete, (), (override));
-  MOCK_METHOD(std::string, localAuthFlowLogout, (), (override));
-  MOCK_METHOD(std::vector<NubrixWorkspace>, listWorkspaces, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(NubrixUser, getCurrentUser, (const std::string&), (override));
-  MOCK_METHOD(NubrixDirectory, getRootDirectory, (const std::string&, std::int64_t), (override));
-  MOCK_METHOD(std::vector<NubrixFindRevisionResult>, findRevision,
-              (const std::string&, std::int64_t, const std::string&, const std::string&, const std::string&,
-               const std::string&, bool, bool, bool, bool),
-              (override));
-  MOCK_METHOD(NubrixUploadResult, upload, (const std::string&, const NubrixUploadPayload&, bool), (override));
-  MOCK_METHOD(void, setLogFile, (const std::string&), (override));
-  MOCK_METHOD(void, setLogLevel, (const std::string&), (override));
-};
+using coretest::FakeClient;
 
 class AccountLookups : public CoreTest {
  protected:

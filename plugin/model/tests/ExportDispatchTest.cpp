@@ -190,9 +190,9 @@ TEST_F(ExportDispatch, ModelsThatCannotBeStagedRecordTheirErrors) {
        "Parent assembly file was not found during export.", kMissingParts},
       {creostandin::otherModel("layout", pfcMDL_LAYOUT).saveIn(folder()), "Upload failed: Unknown model type",
        "Unsupported model type encountered during export.", "This model type is not supported for upload."},
-      {creostandin::part("shaft").inWorkspace("wtws://plm/ws/shaft.prt"),
-       "ModelExporter: Windchill model staging is not available yet: wtws://plm/ws/shaft.prt",
-       "Windchill model staging is not available yet.",
+      {creostandin::part("shaft").origin("wtws://plm/ws/shaft.prt"),
+       "Failed to stage Windchill model locally for export: SHAFT.PRT",
+       "Failed to stage Windchill model locally for export.",
        "We couldn't access all required Windchill files. Refresh the workspace or reopen the model, then try again."},
   };
   for (const Case& c : cases) {

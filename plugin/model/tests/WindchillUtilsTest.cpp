@@ -87,7 +87,29 @@ TEST_F(Windchill, SomethingOtherThanAFileInTheWayIsNotTakenForACopy) {
   creostandin::part("wheel").inWorkspace(origin);
   fs::create_directories(folder() / "wheel.prt");
   EXPECT_FALSE(ensureLocalCopy(session(), origin, "WHEEL.PRT", folder()));
-  EXPECT_EQ(creostandin::workspaceCopyCount(origin), 1) << "a copy was attempted instead of reusing a directory";
+  EXPECT_EQ(creostandin::workspaceCopyCount(origin), 0) << "a directory is neither reused nor copied into";
+  EXPECT_TRUE(loggedStartingWith("ERROR", "WindchillUtils: something other than a staged file is in the way"));
+}
+
+TEST_F(Windchill, ALinkToAFileElsewhereIsNotTakenForACopy) {
+  const std::string origin = "wtws://plm/ws1/wheel.prt";
+  creostandin::part("wheel").inWorkspace(origin);
+  coretest::ScratchDirectory elsewhere("elsewhere");
+  const fs::path secret = elsewhere.path() / "secret.prt";
+  coretest::writeTextFile(secret, "not for upload");
+  std::error_code error;
+  fs::create_symlink(secret, folder() / "wheel.prt", error);
+  if (error) {
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  }
+  EXPECT_FALSE(ensureLocalCopy(session(), origin, "WHEEL.PRT", folder())) << "neither reused nor copied through";
+  EXPECT_EQ(creostandin::workspaceCopyCount(origin), 0);
+  EXPECT_EQ(coretest::readTextFile(secret), "not for upload");
+  const fs::path target = folder() / "_ft_generics" / "gen_1.prt";
+  fs::create_directories(target.parent_path());
+  fs::create_symlink(secret, target);
+  EXPECT_FALSE(stageToExplicitPath(session(), origin, "WHEEL.PRT", target));
+  EXPECT_EQ(coretest::readTextFile(secret), "not for upload");
 }
 
 TEST_F(Windchill, CopyFailuresAreLoggedByKindAndGiveNothing) {

@@ -1,5 +1,6 @@
 // The texts of the upload dialogs and the existing-revision look-up.
 #include "TestSupport.h"
+#include "FakeNubrixClient.h"
 #include "core/WideText.h"
 
 #include "ui/DialogTextHelpers.h"
@@ -85,22 +86,7 @@ TEST(DialogTexts, SizesGreetingsAndWorkspaceNames) {
   EXPECT_FALSE(findWorkspaceByDisplayName(workspaces, "design"));
 }
 
-class FakeClient : public INubrixClient {
- public:
-  MOCK_METHOD(std::string, localAuthFlowAuthorize, (), (override));
-  MOCK_METHOD(NubrixLocalAuthTokens, localAuthFlowComplete, (), (override));
-  MOCK_METHOD(std::string, localAuthFlowLogout, (), (override));
-  MOCK_METHOD(std::vector<NubrixWorkspace>, listWorkspaces, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(NubrixUser, getCurrentUser, (const std::string&), (override));
-  MOCK_METHOD(NubrixDirectory, getRootDirectory, (const std::string&, std::int64_t), (override));
-  MOCK_METHOD(std::vector<NubrixFindRevisionResult>, findRevision,
-              (const std::string&, std::int64_t, const std::string&, const std::string&, const std::string&,
-               const std::string&, bool, bool, bool, bool),
-              (override));
-  MOCK_METHOD(NubrixUploadResult, upload, (const std::string&, const NubrixUploadPayload&, bool), (override));
-  MOCK_METHOD(void, setLogFile, (const std::string&), (override));
-  MOCK_METHOD(void, setLogLevel, (const std::string&), (override));
-};
+using coretest::FakeClient;
 
 class ExistingRevision : public coretest::CoreTest {
  protected:
