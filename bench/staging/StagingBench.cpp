@@ -15,6 +15,7 @@
 #include <pfcGlobal.h>
 #include <win32_standin.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,14 @@ long statusKiB(const char* field) {
     }
   }
   return -1;
+}
+
+// User plus system CPU time of this process or of its finished children, in seconds.
+double cpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Starts a new peak: the high-water mark drops to the resident size now.
@@ -103,6 +112,7 @@ Assembly buildAssembly(const fs::path& folder, int parts, std::uint64_t partByte
 
 struct Staging {
   double seconds = 0;
+  double cpu = 0;
   std::size_t files = 0;
   long peakGrowthKiB = 0;
   std::string error;
@@ -114,6 +124,7 @@ Staging stage(const creostandin::Model& top) {
   Staging result;
   resetPeak();
   const long before = statusKiB("VmRSS:");
+  const double cpuBefore = cpuSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
   {
     ModelExporter exporter(wfcWSession::cast(pfcGetCurrentSessionWithCompatibility(pfcC4Compatible)), "bench", {});
@@ -121,24 +132,31 @@ Staging stage(const creostandin::Model& top) {
     result.error = exporter.getErrorReason();
   }
   result.seconds = secondsSince(start);
+  result.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
   result.peakGrowthKiB = statusKiB("VmHWM:") - before;
   cleanupSessionTempDirectory();
   return result;
 }
 
-double copyTree(const fs::path& folder, const fs::path& target) {
+struct Copy {
+  double seconds = 0;
+  double cpu = 0;
+};
+
+Copy copyTree(const fs::path& folder, const fs::path& target) {
   std::error_code ignored;
   fs::remove_all(target, ignored);
   ::sync();
   const std::string command = "cp -r '" + folder.string() + "' '" + target.string() + "'";
+  const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
   const auto start = Clock::now();
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "cp -r failed\n");
     std::exit(1);
   }
-  const double seconds = secondsSince(start);
+  Copy result{secondsSince(start), cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
   fs::remove_all(target, ignored);
-  return seconds;
+  return result;
 }
 
 }  // namespace
@@ -161,21 +179,28 @@ int main(int argc, char** argv) {
   creostandin::setTextDirectory(PELORIN_RESOURCES_DIR);
   creostandin::markUiThread();
 
-  // The large assembly: best of two runs each, cp -r and staging taking turns.
+  // The large assembly: best of five runs each, cp -r and staging taking turns (the machine may
+  // be shared; the best run is the one least disturbed).
   const std::uint64_t partBytes = static_cast<std::uint64_t>(mib) * 1024 * 1024 / static_cast<std::uint64_t>(parts);
   const Assembly big = buildAssembly(root / "designer", parts, partBytes);
   std::printf("assembly: %d parts in %d assemblies, %.1f MiB of files\n", big.parts, big.assemblies,
               static_cast<double>(big.bytes) / (1024.0 * 1024.0));
   double copyBest = 1e30;
+  double copyCpuBest = 1e30;
+  double stagingCpuBest = 1e30;
   Staging stagingBest;
   stagingBest.seconds = 1e30;
-  for (int run = 0; run < 2; ++run) {
-    const double copy = copyTree(root / "designer", root / "copy");
+  for (int run = 0; run < 5; ++run) {
+    const Copy copy = copyTree(root / "designer", root / "copy");
     const Staging staged = stage(big.top);
-    std::printf("run %d: cp -r %.3f s, staging %.3f s (%zu files%s%s), peak memory growth %.1f MiB\n", run + 1, copy,
-                staged.seconds, staged.files, staged.error.empty() ? "" : ", error: ", staged.error.c_str(),
+    std::printf("run %d: cp -r %.3f s (cpu %.3f s), staging %.3f s (cpu %.3f s, %zu files%s%s), peak memory growth "
+                "%.1f MiB\n",
+                run + 1, copy.seconds, copy.cpu, staged.seconds, staged.cpu, staged.files,
+                staged.error.empty() ? "" : ", error: ", staged.error.c_str(),
                 static_cast<double>(staged.peakGrowthKiB) / 1024.0);
-    copyBest = std::min(copyBest, copy);
+    copyBest = std::min(copyBest, copy.seconds);
+    copyCpuBest = std::min(copyCpuBest, copy.cpu);
+    stagingCpuBest = std::min(stagingCpuBest, staged.cpu);
     if (staged.seconds < stagingBest.seconds) {
       stagingBest = staged;
     }
@@ -188,7 +213,7 @@ int main(int argc, char** argv) {
   for (const int count : {1000, 5000, 20000}) {
     const Assembly small = buildAssembly(root / ("small-" + std::to_string(count)), count, 4096);
     const Staging staged = stage(small.top);
-    const double copy = copyTree(root / ("small-" + std::to_string(count)), root / "copy");
+    const double copy = copyTree(root / ("small-" + std::to_string(count)), root / "copy").seconds;
     std::printf("  %6d components: staging %.3f s (%.1f us per component, %zu files%s%s), cp -r %.3f s, "
                 "peak memory growth %.1f MiB\n",
                 count, staged.seconds, staged.seconds * 1e6 / count, staged.files, staged.error.empty() ? "" : ", error: ",
@@ -199,6 +224,8 @@ int main(int argc, char** argv) {
   fs::current_path(parent);
   fs::remove_all(root, ignored);
 
+  std::printf("best of five: cp -r %.3f s (cpu %.3f s), staging %.3f s (cpu %.3f s); cpu staging/cp-r: %.2f\n",
+              copyBest, copyCpuBest, stagingBest.seconds, stagingCpuBest, stagingCpuBest / copyCpuBest);
   std::printf("staging/cp-r: %.2f, peak memory growth: %ld MiB\n", stagingBest.seconds / copyBest,
               (stagingBest.peakGrowthKiB + 1023) / 1024);
   return 0;

@@ -8,10 +8,19 @@ namespace {
 
 // Windows paths already treat both separators alike; elsewhere "\" is an ordinary character,
 // so a path written with backslashes is turned into the generic form first.
+// A path without a backslash is already in that form and is taken as it is (the common case,
+// met once per staged file).
 std::filesystem::path withGenericSeparators(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return path;
+#else
+  if (path.native().find('\\') == std::string::npos) {
+    return path;
+  }
   std::string text = pathToUtf8(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   return pathFromUtf8(text);
+#endif
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ std::vector<ExportedFile> ModelExporter::exportPart(const wfcWModel_ptr&, const 
     return recordError("Selected model could not be resolved to a local file for upload.", message);
   }
   const std::filesystem::path& modelPath = *metadata.modelPath;
-  if (stagedSourcePaths.contains(modelPath)) {
+  // Entered before the copy, in one look-up: a copy that fails ends the whole export anyway.
+  if (!stagedSourcePaths.insert(modelPath)) {
     logDebug("Skipping temp. directory export for already exported model:", fileName);
     return {};
   }
@@ -85,7 +86,6 @@ std::vector<ExportedFile> ModelExporter::exportPart(const wfcWModel_ptr&, const 
   logDebug("Staging model file: ", modelPath);
   copyIntoStaging(modelPath, *target);
   logDebug("Model file staged: ", *target);
-  stagedSourcePaths.insert(modelPath);
   return {ExportedFile{*target, {}, {}, {}}};
 }
 

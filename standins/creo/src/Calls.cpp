@@ -54,12 +54,14 @@ Registry& registry() {
 
 }  // namespace
 
+// Asked once per thread: every toolkit call records it.
 std::uint32_t currentThreadId() {
 #if defined(_WIN32)
-  return static_cast<std::uint32_t>(GetCurrentThreadId());
+  thread_local const auto id = static_cast<std::uint32_t>(GetCurrentThreadId());
 #else
-  return static_cast<std::uint32_t>(syscall(SYS_gettid));
+  thread_local const auto id = static_cast<std::uint32_t>(syscall(SYS_gettid));
 #endif
+  return id;
 }
 
 void injectFault(const std::string& call, const Fault& fault, Trigger trigger, int n, const std::string& object) {
