@@ -2,6 +2,7 @@
 // stand-in over the product's resources, a signed-in session and the dialogs' pictures.
 #pragma once
 
+#include "FakeNubrixClient.h"
 #include "TestSupport.h"
 
 #include "core/ClientProvider.h"
@@ -22,22 +23,7 @@ namespace uploadtest {
 namespace fs = std::filesystem;
 namespace dlg = creostandin::dialogs;
 
-class MockNubrixClient : public INubrixClient {
- public:
-  MOCK_METHOD(std::string, localAuthFlowAuthorize, (), (override));
-  MOCK_METHOD(NubrixLocalAuthTokens, localAuthFlowComplete, (), (override));
-  MOCK_METHOD(std::string, localAuthFlowLogout, (), (override));
-  MOCK_METHOD(std::vector<NubrixWorkspace>, listWorkspaces, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(NubrixUser, getCurrentUser, (const std::string&), (override));
-  MOCK_METHOD(NubrixDirectory, getRootDirectory, (const std::string&, std::int64_t), (override));
-  MOCK_METHOD(std::vector<NubrixFindRevisionResult>, findRevision,
-              (const std::string&, std::int64_t, const std::string&, const std::string&, const std::string&,
-               const std::string&, bool, bool, bool, bool),
-              (override));
-  MOCK_METHOD(NubrixUploadResult, upload, (const std::string&, const NubrixUploadPayload&, bool), (override));
-  MOCK_METHOD(void, setLogFile, (const std::string&), (override));
-  MOCK_METHOD(void, setLogLevel, (const std::string&), (override));
-};
+using MockNubrixClient = coretest::FakeClient;
 
 inline NubrixWorkspace workspace(std::int64_t id, const std::string& name) {
   NubrixWorkspace w;
