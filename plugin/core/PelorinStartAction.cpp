@@ -6,6 +6,7 @@
 
 #include "ui/EntryGuard.h"
 #include "ui/LoadingDialog.h"
+#include "ui/StartFileUploadDialog.h"
 
 #include <exception>
 #include <optional>
@@ -45,7 +46,7 @@ void PelorinStartAction::OnCommand() {
                if (session.hasTokens()) {
                  logDebug("User already authenticated. Opening upload dialog.");
                  loadSessionUser(session);
-                 logInfo("The upload dialog is not built yet; the command ends here.");
+                 StartFileUploadDialog().showDialog();
                  return;
                }
                logDebug("User not authenticated. Opening login flow.");

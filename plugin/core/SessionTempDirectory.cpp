@@ -272,10 +272,16 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
   throw std::runtime_error("Unable to allocate a unique session temp directory.");
 }
 
-void cleanupSessionTempDirectory() {
+namespace {
+
+void cleanupCurrentDirectory(const std::optional<fs::path>& onlyIf) {
   try {
     SpinLock guard;
     if (!sessionId) {
+      return;
+    }
+    if (onlyIf && sessionTempDirectoryPath() != *onlyIf) {
+      logDebug("Session temp directory belongs to another upload; left in place.");
       return;
     }
     if (cleanupSkippedForRetention()) {
@@ -299,3 +305,9 @@ void cleanupSessionTempDirectory() {
     logWarning("Session temp directory cleanup threw unknown exception.");
   }
 }
+
+}  // namespace
+
+void cleanupSessionTempDirectory() { cleanupCurrentDirectory(std::nullopt); }
+
+void cleanupSessionTempDirectory(const std::filesystem::path& directory) { cleanupCurrentDirectory(directory); }

@@ -10,6 +10,9 @@
 std::filesystem::path getScopedSessionTempDirectory(const std::string& scopeKey);
 // Removes the current directory unless pelorin_creo_retain_temp_files is true; never throws.
 void cleanupSessionTempDirectory();
+// The same, only while `directory` is still the current one: an upload clears its own staging,
+// never a directory made for another scope since.
+void cleanupSessionTempDirectory(const std::filesystem::path& directory);
 // Start-up: removes session directories ("pelorin-" + 16 hexadecimal digits) left by Creo
 // sessions that ended; never throws.
 void cleanupStaleTempDirectories();

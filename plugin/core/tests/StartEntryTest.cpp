@@ -94,8 +94,8 @@ TEST_F(StartEntry, StartsInOrderAndCreatesTheRibbonCommand) {
   EXPECT_EQ(cs::ribbonInfo().files, std::vector<std::string>{"toolkitribbonui.rbn"});
   EXPECT_EQ(cs::outstandingSessionHandles(), 0) << "the start entry releases its own handles";
 
-  // A press reaches the command's listener; with a session and its user at hand it takes the
-  // shortest road.
+  // A press reaches the command's listener; with a session and its user at hand it opens the
+  // upload road, which here finds no model open.
   fs::remove(logFile());
   sessionManager().setTokens(NubrixLocalAuthTokens{"access", "refresh", "2030-01-01T00:00:00Z"});
   sessionManager().setUser(NubrixUser{});
@@ -104,7 +104,9 @@ TEST_F(StartEntry, StartsInOrderAndCreatesTheRibbonCommand) {
   EXPECT_EQ(coretest::messagesOf(log()),
             (std::vector<std::string>{"Pelorin integration command invoked.", "Checking existing session state.",
                                       "User already authenticated. Opening upload dialog.",
-                                      "The upload dialog is not built yet; the command ends here."}));
+                                      "Upload dialog opened.", "No current model is active during model preparation.",
+                                      "Model preparation failed; upload dialog will not be shown.",
+                                      "Generic error dialog opened.", "Generic error dialog closed."}));
 }
 
 TEST_F(StartEntry, WithoutAPropertiesFileTheDefaultsApply) {

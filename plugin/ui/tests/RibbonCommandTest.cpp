@@ -85,13 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RibbonCommand, WithASessionResolvesAndCachesTheUser) {
   sessionManager().setTokens(someTokens());
+  dlg::pressCloseBox("GenericError");
+  dlg::pressCloseBox("GenericError");
   press();
   ASSERT_NE(sessionManager().getUser(), nullptr);
   EXPECT_EQ(sessionManager().getUser()->email, "dana.ortiz@harrow.example");
   EXPECT_TRUE(logged("User already authenticated. Opening upload dialog."));
   EXPECT_TRUE(logged("User details loaded for existing session."));
-  EXPECT_TRUE(logged("The upload dialog is not built yet; the command ends here."));
-  EXPECT_TRUE(dlg::events().empty()) << "no dialog on this road yet";
+  EXPECT_TRUE(logged("Upload dialog opened.")) << "the upload road follows";
 
   press();
   EXPECT_EQ(client->calls("getCurrentUser"), 1) << "a cached user is not looked up again";
@@ -100,9 +101,10 @@ TEST_F(RibbonCommand, WithASessionResolvesAndCachesTheUser) {
 TEST_F(RibbonCommand, WithASessionAFailingLookUpOnlyWarns) {
   sessionManager().setTokens(someTokens());
   client->currentUser = [](const std::string&) -> NubrixUser { throw std::runtime_error("503: Unavailable"); };
+  dlg::pressCloseBox("GenericError");
   press();
   EXPECT_TRUE(logged("Could not load user details for existing session."));
-  EXPECT_TRUE(logged("The upload dialog is not built yet; the command ends here."));
+  EXPECT_TRUE(logged("Upload dialog opened."));
   EXPECT_FALSE(logged("Unhandled exception in PelorinStartAction::OnCommand: 503: Unavailable"));
 }
 

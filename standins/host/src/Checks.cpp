@@ -14,6 +14,7 @@ std::string describeAction(const dialogs::UserAction& action) {
     case dialogs::ActionKind::Select: return "select " + action.item + " in " + action.component + " of " + action.dialog;
     case dialogs::ActionKind::Close: return "close " + action.dialog;
     case dialogs::ActionKind::Wait: return "wait until " + action.condition + " in " + action.dialog;
+    case dialogs::ActionKind::Ribbon: return "press the ribbon button " + action.component + " while " + action.dialog + " is up";
   }
   return "?";
 }

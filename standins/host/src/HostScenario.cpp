@@ -58,7 +58,7 @@ Step toStep(const json& item, std::size_t index) {
     bad(where, "must be an object");
   }
   static const std::set<std::string> actions = {"press", "wait", "waitFor", "expect", "expectNot",
-                                                "user", "print", "note"};
+                                                "user", "print", "note", "open"};
   std::string action;
   for (const auto& member : item.items()) {
     if (member.key() == "timeoutMs") {
@@ -107,11 +107,38 @@ Step toStep(const json& item, std::size_t index) {
     if (step.text != "log" && step.text != "service" && step.text != "calls" && step.text != "dialogs") {
       bad(at, "prints \"log\", \"service\", \"calls\" or \"dialogs\", not \"" + step.text + "\"");
     }
+  } else if (action == "open") {
+    step.kind = Step::Kind::Open;
+    step.text = text(value, at);
   } else {
     step.kind = Step::Kind::Note;
     step.text = text(value, at);
   }
   return step;
+}
+
+// The core's scenario with some top-level members replaced (faults, supported file types...):
+// one shared world, varied per scenario.
+void applyServiceOverrides(HostScenario& scenario, const json& overrides) {
+  std::optional<std::string> base = scenario.serviceInline;
+  if (!base && scenario.serviceFile) {
+    base = readFileText(*scenario.serviceFile);
+    if (!base) {
+      bad("serviceOverrides", "needs the core scenario, which cannot be read: " + pathToUtf8(*scenario.serviceFile));
+    }
+  }
+  if (!base) {
+    bad("serviceOverrides", "needs a \"service\" scenario to change");
+  }
+  json service = json::parse(*base, nullptr, false);
+  if (!service.is_object()) {
+    bad("serviceOverrides", "needs a core scenario that is a JSON object");
+  }
+  for (const auto& member : overrides.items()) {
+    service[member.key()] = member.value();
+  }
+  scenario.serviceInline = service.dump();
+  scenario.serviceFile.reset();
 }
 
 }  // namespace
@@ -127,16 +154,27 @@ HostScenario parseHostScenario(const std::string& jsonText, const std::filesyste
     throw ScenarioError("the scenario must be a JSON object");
   }
   HostScenario scenario;
+  std::optional<json> serviceOverrides;
+  std::optional<json> sessionOverrides;
   for (const auto& member : root.items()) {
     const std::string& key = member.key();
     const json& value = member.value();
     if (key == "description") {
       text(value, key);
     } else if (key == "session") {
-      if (!value.is_object()) {
-        bad(key, "must be an object");
+      if (value.is_object()) {
+        scenario.session = value.dump();
+      } else if (value.is_string()) {
+        const std::filesystem::path given = pathFromUtf8(value.get<std::string>());
+        const std::filesystem::path file = given.is_absolute() ? given : baseDirectory / given;
+        const std::optional<std::string> content = readFileText(file);
+        if (!content) {
+          bad(key, "names a file that cannot be read: " + pathToUtf8(file));
+        }
+        scenario.session = *content;
+      } else {
+        bad(key, "must be an object (the session's world) or the path of its file");
       }
-      scenario.session = value.dump();
     } else if (key == "user") {
       if (!value.is_array()) {
         bad(key, "must be an array of scripted actions");
@@ -162,6 +200,16 @@ HostScenario parseHostScenario(const std::string& jsonText, const std::filesyste
       for (const auto& variable : value.items()) {
         scenario.environment.emplace_back(variable.key(), text(variable.value(), key + "." + variable.key()));
       }
+    } else if (key == "sessionOverrides") {
+      if (!value.is_object()) {
+        bad(key, "must be an object of members that replace the session's");
+      }
+      sessionOverrides = value;
+    } else if (key == "serviceOverrides") {
+      if (!value.is_object()) {
+        bad(key, "must be an object of members that replace the core scenario's");
+      }
+      serviceOverrides = value;
     } else if (key == "printLog") {
       if (!value.is_boolean()) {
         bad(key, "must be true or false");
@@ -177,6 +225,19 @@ HostScenario parseHostScenario(const std::string& jsonText, const std::filesyste
     } else {
       throw ScenarioError("unknown key \"" + key + "\"");
     }
+  }
+  if (serviceOverrides) {
+    applyServiceOverrides(scenario, *serviceOverrides);
+  }
+  if (sessionOverrides) {
+    if (!scenario.session) {
+      bad("sessionOverrides", "needs a \"session\" to change");
+    }
+    json session = json::parse(*scenario.session);
+    for (const auto& member : sessionOverrides->items()) {
+      session[member.key()] = member.value();
+    }
+    scenario.session = session.dump();
   }
   return scenario;
 }

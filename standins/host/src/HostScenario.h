@@ -12,10 +12,11 @@
 namespace creohost {
 
 struct Step {
-  enum class Kind { Press, Wait, WaitFor, Expect, ExpectNot, User, Print, Note };
+  enum class Kind { Press, Wait, WaitFor, Expect, ExpectNot, User, Print, Note, Open };
   Kind kind = Kind::Note;
   // Press: command; WaitFor/Expect/ExpectNot: condition; User: the actions as JSON text;
-  // Print: "log", "service", "calls" or "dialogs"; Note: the text.
+  // Print: "log", "service", "calls" or "dialogs"; Note: the text; Open: the id of a session
+  // model that becomes the current model.
   std::string text;
   long milliseconds = 0;  // Wait: the pause; WaitFor: the time-out
 };

@@ -4,9 +4,11 @@
 #include "Transcript.h"
 
 #include <creo_standin/Calls.h>
+#include <creo_standin/Models.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct RunContext {
 
   Transcript& transcript;
   std::filesystem::path pluginLog;  // pelorin-integration.log in the working directory
+  std::map<std::string, creostandin::Model> models;  // the session's models by scenario id
 
   // A torture run: the toolkit call with this number from the first press on fails (0: none).
   std::uint64_t failCall = 0;

@@ -59,9 +59,9 @@ void prepareProcess(const HostScenario& scenario, const RunFolder& folder, RunCo
   setEnvironment("SORVAK_STANDIN_STATE", pathToUtf8(state));
 }
 
-void prepareSession(const HostScenario& scenario, const RunContext& context) {
+void prepareSession(const HostScenario& scenario, RunContext& context) {
   if (scenario.session) {
-    creostandin::loadScenario(*scenario.session, std::filesystem::current_path());
+    context.models = creostandin::loadScenario(*scenario.session, std::filesystem::current_path());
   }
   if (scenario.user) {
     queueUserActions(*scenario.user, context);

@@ -28,6 +28,6 @@ void prepareProcess(const HostScenario& scenario, const RunFolder& folder, RunCo
 
 // The session world and the scripted user; after the text directory is set. Throws
 // std::invalid_argument for a scenario the stand-ins reject.
-void prepareSession(const HostScenario& scenario, const RunContext& context);
+void prepareSession(const HostScenario& scenario, RunContext& context);
 
 }  // namespace creohost

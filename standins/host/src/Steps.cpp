@@ -203,6 +203,16 @@ void runSteps(const std::vector<Step>& steps, RunContext& context) {
       case Step::Kind::Note:
         context.transcript.line("[note] " + step.text);
         break;
+      case Step::Kind::Open: {
+        const auto model = context.models.find(step.text);
+        if (model == context.models.end()) {
+          fail(context, i, "no session model \"" + step.text + "\" to open");
+          break;
+        }
+        creostandin::setCurrentModel(model->second);
+        context.transcript.line("[open] " + model->second.objectName() + " is the current model");
+        break;
+      }
     }
     context.transcript.catchUp();
   }

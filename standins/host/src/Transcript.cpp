@@ -58,6 +58,9 @@ std::string userAction(const dialogs::DialogEvent& e) {
   if (e.property == "close") {
     return "close " + e.dialog;
   }
+  if (e.property == "ribbon") {
+    return "press the ribbon button " + e.component + " while " + e.dialog + " is up";
+  }
   return e.property + " until " + e.value + " in " + e.dialog;
 }
 

@@ -31,7 +31,8 @@ TEST(HostScenario, ReadsSetupAndSteps) {
       {"expectNot": "navigatedTo:logout"},
       {"user": [{"dialog": "Start", "action": "close"}]},
       {"print": "service"},
-      {"note": "done"}
+      {"note": "done"},
+      {"open": "drawing"}
     ]})",
                                            base);
   ASSERT_TRUE(s.session && s.user && s.serviceFile && s.serviceState && s.properties);
@@ -58,6 +59,7 @@ TEST(HostScenario, ReadsSetupAndSteps) {
       {Step::Kind::User, R"([{"action":"close","dialog":"Start"}])", 0},
       {Step::Kind::Print, "service", 0},
       {Step::Kind::Note, "done", 0},
+      {Step::Kind::Open, "drawing", 0},
   };
   ASSERT_EQ(s.steps.size(), std::size(expected));
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
@@ -72,6 +74,31 @@ TEST(HostScenario, InlineServiceScenarioIsKeptAsText) {
   ASSERT_TRUE(s.serviceInline);
   EXPECT_EQ(*s.serviceInline, R"({"signIn":{"mode":"immediate"}})");
   EXPECT_FALSE(s.serviceFile);
+}
+
+TEST(HostScenario, ServiceOverridesReplaceMembersOfTheCoreScenario) {
+  const fs::path folder = executablePath().parent_path() / "host-test";
+  const HostScenario s = parseHostScenario(
+      R"({"service": "worlds/harrow-service.json",
+          "serviceOverrides": {"faults": [{"function": "Upload", "on": "next", "error": "boom"}]}})",
+      folder);
+  ASSERT_TRUE(s.serviceInline);
+  EXPECT_FALSE(s.serviceFile);
+  const std::string& core = *s.serviceInline;
+  EXPECT_NE(core.find("\"Harrow Instruments\""), std::string::npos);
+  EXPECT_NE(core.find("\"faults\":[{\"error\":\"boom\""), std::string::npos);
+  EXPECT_THROW(parseHostScenario(R"({"serviceOverrides": {}})", folder), ScenarioError);
+}
+
+TEST(HostScenario, SessionFileIsReadBesideTheScenario) {
+  const fs::path folder = executablePath().parent_path() / "host-test";
+  const HostScenario s = parseHostScenario(R"({"session": "worlds/harrow-session.json"})", folder);
+  ASSERT_TRUE(s.session);
+  EXPECT_NE(s.session->find("\"currentModel\""), std::string::npos);
+  EXPECT_THROW(parseHostScenario(R"({"session": "worlds/none.json"})", folder), ScenarioError);
+  const HostScenario changed = parseHostScenario(
+      R"({"session": "worlds/harrow-session.json", "sessionOverrides": {"currentModel": "gear"}})", folder);
+  EXPECT_NE(changed.session->find("\"currentModel\":\"gear\""), std::string::npos);
 }
 
 TEST(HostScenario, ShippedExamplesAreValid) {
@@ -110,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"[]", "the scenario must be a JSON object"},
         BadScenario{R"({"stpes": []})", "unknown key \"stpes\""},
         BadScenario{R"({"user": {}})", "user: must be an array of scripted actions"},
+        BadScenario{R"({"session": 3})", "session: must be an object (the session's world) or the path of its file"},
         BadScenario{R"({"service": 3})", "service: must be an object (the core's scenario) or the path of its file"},
         BadScenario{R"({"properties": {"a": 1}})", "properties.a: must be a text"},
         BadScenario{R"({"environment": {"A": true}})", "environment.A: must be a text"},

@@ -30,7 +30,9 @@ CREO_API void setActivationMode(const std::string& dialog, ActivationMode mode);
 
 // ---- The scripted user --------------------------------------------------------------------
 
-enum class ActionKind { Press, Select, Close, Wait };
+// Ribbon: while the dialog is active the user presses a ribbon command (`component` names it);
+// Creo runs its listener then, nested in the activation, as it does for a non-modal dialog.
+enum class ActionKind { Press, Select, Close, Wait, Ribbon };
 
 struct UserAction {
   std::string dialog;

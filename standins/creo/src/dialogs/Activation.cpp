@@ -6,6 +6,7 @@
 #include "State.h"
 
 #include <creo_standin/Calls.h>
+#include <creo_standin/World.h>
 #include <uifcListeners.h>
 
 #include <chrono>
@@ -35,6 +36,7 @@ const char* actionName(ActionKind kind) {
     case ActionKind::Select: return "select";
     case ActionKind::Close: return "close";
     case ActionKind::Wait: return "wait";
+    case ActionKind::Ribbon: return "ribbon";
   }
   return "?";
 }
@@ -197,6 +199,16 @@ void perform(const UserAction& action) {
   const std::string moment = std::string(actionName(action.kind)) + (action.component.empty() ? "" : " ") +
                              action.component + (action.item.empty() ? "" : " " + action.item);
   const std::uint64_t showing = d->view.showing;
+  if (action.kind == ActionKind::Ribbon) {
+    takeSnapshot(s, *d, moment);
+    recordEvent(s, EventKind::UserAction, action.dialog, action.component, "ribbon");
+    lock.unlock();
+    if (!pressCommand(action.component)) {
+      std::lock_guard<std::mutex> again(s.mutex);
+      impossible(s, action, "there is no such command");
+    }
+    return;
+  }
   if (action.kind == ActionKind::Close) {
     takeSnapshot(s, *d, moment);
     recordEvent(s, EventKind::UserAction, action.dialog, action.dialog, "close");

@@ -61,8 +61,11 @@ UserAction toAction(const json& item, std::size_t index) {
   } else if (kind == "wait") {
     a.kind = ActionKind::Wait;
     a.condition = textField(item, index, "condition", true);
+  } else if (kind == "ribbon") {
+    a.kind = ActionKind::Ribbon;
+    a.component = textField(item, index, "component", true);
   } else {
-    bad(index, "\"action\" must be press, select, close or wait, not \"" + kind + "\"");
+    bad(index, "\"action\" must be press, select, close, wait or ribbon, not \"" + kind + "\"");
   }
   if (item.contains("timeoutMs")) {
     const json& t = item["timeoutMs"];

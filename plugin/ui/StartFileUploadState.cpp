@@ -1,0 +1,6 @@
+#include "StartFileUploadState.h"
+
+StartFileUploadState& startFileUploadState() {
+  static StartFileUploadState state;
+  return state;
+}

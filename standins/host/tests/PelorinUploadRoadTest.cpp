@@ -1,0 +1,324 @@
+// The designer's upload road through creo-host with the real plug-in and the stand-in service
+// core: each scenario of scenarios/ is played in a child process with its own temporary-files
+// directory and service state, and what the service stored is checked against what the plug-in
+// staged and sent.
+#include "Platform.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace creohost {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+#if defined(_WIN32)
+constexpr char kHost[] = "creo-host.exe";
+#else
+constexpr char kHost[] = "creo-host";
+#endif
+
+fs::path testFolder() { return executablePath().parent_path() / "host-test"; }
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, at);
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure() << "missing (in order): " << part << "\n--- output ---\n" << text;
+    }
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// One upload request as the service core received it.
+struct UploadRequest {
+  json document;
+};
+
+class UploadRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Not named "pelorin-...": the plug-in removes such folders from the temporary-files directory
+    // when it starts, and other tests start it there.
+    folder = fs::temp_directory_path() / ("upload-road-" + std::to_string(processId()) + "-" + test);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "tmp");
+  }
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  }
+
+  // Plays scenarios/<name> with this test's temporary-files directory and service state; `extra`
+  // members replace the scenario's.
+  std::string play(const std::string& name, const json& extra = json::object()) {
+    json scenario = json::parse(bytesOf(testFolder() / name));
+    for (const char* key : {"service", "session"}) {
+      if (scenario.contains(key) && scenario[key].is_string()) {
+        scenario[key] = pathToUtf8(testFolder() / pathFromUtf8(scenario[key].get<std::string>()));
+      }
+    }
+    json environment = scenario.value("environment", json::object());
+    const std::string tmp = pathToUtf8(folder / "tmp");
+    environment["TMPDIR"] = tmp;
+    environment["TMP"] = tmp;
+    environment["TEMP"] = tmp;
+    scenario["environment"] = environment;
+    scenario["serviceState"] = pathToUtf8(folder / "service");
+    scenario["printLog"] = true;
+    for (const auto& member : extra.items()) {
+      scenario[member.key()] = member.value();
+    }
+    const fs::path file = folder / "scenario.json";
+    std::ofstream(file, std::ios::binary) << scenario.dump(2);
+
+    const fs::path captured = folder / "output.txt";
+    const ChildResult child =
+        runChild({pathToUtf8(executablePath().parent_path() / kHost), pathToUtf8(testFolder() / "pelorin.dat"),
+                  pathToUtf8(file), "--workdir", pathToUtf8(folder / "work")},
+                 captured, 300);
+    const std::string output = bytesOf(captured);
+    EXPECT_TRUE(child.started) << child.description;
+    EXPECT_EQ(child.exitCode, 0) << output;
+    EXPECT_FALSE(child.crashed || child.hung) << child.description << "\n" << output;
+    return output;
+  }
+
+  // The request documents of the Upload calls, in call order.
+  std::vector<UploadRequest> uploadRequests() const {
+    std::vector<UploadRequest> requests;
+    std::ifstream in(folder / "service" / "calls.jsonl", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      const json call = json::parse(line, nullptr, false);
+      if (!call.is_object() || call.value("function", std::string()) != "Upload") {
+        continue;
+      }
+      for (const json& argument : call["args"]) {
+        if (argument.contains("text") && argument["text"].is_string()) {
+          const json document = json::parse(argument["text"].get<std::string>(), nullptr, false);
+          if (document.is_object() && document.contains("files")) {
+            requests.push_back(UploadRequest{document});
+          }
+        }
+      }
+    }
+    return requests;
+  }
+
+  // Stored files of a workspace by file name (every revision).
+  std::vector<fs::path> storedFiles(long long workspace, const std::string& fileName) const {
+    std::vector<fs::path> found;
+    const fs::path root = folder / "service" / "uploads" / std::to_string(workspace);
+    if (!fs::exists(root)) {
+      return found;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file() && pathToUtf8(entry.path().filename()) == fileName) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  // The session temporary directories left in this test's temporary-files directory.
+  std::vector<fs::path> sessionDirectories() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder / "tmp")) {
+      if (entry.is_directory() && pathToUtf8(entry.path().filename()).rfind("pelorin-", 0) == 0) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  static std::vector<std::string> fileNames(const json& document) {
+    std::vector<std::string> names;
+    for (const json& file : document["files"]) {
+      names.push_back(file.value("filename", std::string()));
+    }
+    return names;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(UploadRoad, AssemblyAndDrawingFromSignInToTheBrowser) {
+  const std::string out = play("pelorin-upload.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] Loading displayed", "[dialog] Start displayed", "[user] press LoginButton in Start",
+                            "[service] the browser visit completed the sign-in", "[dialog] StartFileUpload displayed",
+                            "gearbox.asm", "[user] select workspace-101 in WorkspaceDropdown of StartFileUpload",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] Upload displayed",
+                            "Upload Complete!", "[user] press OpenInPelorinButton in Upload",
+                            "[browser] window", "https://app.pelorin.example/workspace/", "[open]",
+                            "[dialog] StartFileUpload displayed", "gearbox.drw",
+                            "[user] press UploadButton in StartFileUpload", "Upload Complete!",
+                            "[user] press CloseButton in Upload", "creo-host: run passed"}));
+  EXPECT_EQ(out.find("revisionId="), std::string::npos) << "the opened address keeps no revision parameter";
+
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  const json& assembly = requests[0].document;
+  EXPECT_EQ(assembly["workspaces"], json::parse(R"({"101": 1001})"));
+  EXPECT_EQ(assembly.value("parent_file", ""), "gearbox.asm");
+  EXPECT_EQ(assembly.value("upload_option", ""), "assembly");
+  const std::vector<std::string> names = fileNames(assembly);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "gearbox.asm");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "gear_16.prt"), 1) << "a part used twice is uploaded once";
+  EXPECT_EQ(std::count(names.begin(), names.end(), "housing.prt"), 1);
+  for (const json& file : assembly["files"]) {
+    EXPECT_EQ(file.value("source_file_id", ""), "411 512 613") << file.dump();
+  }
+  for (const std::string& name : names) {
+    EXPECT_EQ(storedFiles(101, name).size(), 1u) << name;
+  }
+  // The part files went up as they lie on disk.
+  EXPECT_EQ(bytesOf(storedFiles(101, "gear_16.prt").at(0)), bytesOf(folder / "work" / "models" / "gear_16.prt.4"));
+
+  const json& drawing = requests[1].document;
+  EXPECT_EQ(drawing["workspaces"], json::parse(R"({"102": 2001})"));
+  EXPECT_EQ(fileNames(drawing), std::vector<std::string>{"gearbox.pdf"});
+  EXPECT_FALSE(drawing.contains("parent_file"));
+  EXPECT_EQ(storedFiles(102, "gearbox.pdf").size(), 1u);
+
+  EXPECT_TRUE(sessionDirectories().empty()) << "every attempt's staging is removed";
+  EXPECT_NE(out.find("Background (Upload) thread terminated"), std::string::npos);
+}
+
+TEST_F(UploadRoad, StoredFilesAreTheStagedFilesByteForByte) {
+  const std::string out = play("pelorin-upload.json", json{{"properties", json{{"pelorin_creo_retain_temp_files", "true"}}}});
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  const std::vector<fs::path> staging = sessionDirectories();
+  ASSERT_FALSE(staging.empty());
+  const std::map<long long, long long> workspaceOfRequest = {{0, 101}, {1, 102}};
+  for (std::size_t r = 0; r < requests.size(); ++r) {
+    for (const json& file : requests[r].document["files"]) {
+      const fs::path staged = pathFromUtf8(file.value("local_file_path", ""));
+      const std::string name = file.value("filename", "");
+      ASSERT_TRUE(fs::is_regular_file(staged)) << file.dump();
+      const bool insideStaging = std::any_of(staging.begin(), staging.end(), [&](const fs::path& directory) {
+        return pathToUtf8(staged).rfind(pathToUtf8(directory), 0) == 0;
+      });
+      EXPECT_TRUE(insideStaging) << pathToUtf8(staged);
+      const std::vector<fs::path> stored = storedFiles(workspaceOfRequest.at(static_cast<long long>(r)), name);
+      ASSERT_EQ(stored.size(), 1u) << name;
+      EXPECT_EQ(bytesOf(stored[0]), bytesOf(staged)) << name;
+    }
+  }
+}
+
+TEST_F(UploadRoad, ServerErrorThenRetryIntoTheSameWorkspace) {
+  const std::string out = play("pelorin-upload-retry.json");
+  EXPECT_TRUE(inOrder(out, {"[user] select workspace-101 in WorkspaceDropdown of StartFileUpload",
+                            "This model already exists in the selected workspace.",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] UploadFailed displayed",
+                            "gearbox.asm  \xE2\x86\x92  Gearbox", "An unexpected error occurred. Please try again.",
+                            "[user] press RetryUploadButton in UploadFailed", "[dialog] Upload displayed",
+                            "Upload Complete!", "creo-host: run passed"}));
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  // The retry stages afresh, into a directory of its own; the rest of the request is the same.
+  json first = requests[0].document;
+  json second = requests[1].document;
+  for (json* document : {&first, &second}) {
+    for (json& file : (*document)["files"]) {
+      file.erase("local_file_path");
+    }
+  }
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(requests[1].document["workspaces"], json::parse(R"({"101": 1001})"));
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, WorkspaceGoneLeadsBackToTheSelection) {
+  const std::string out = play("pelorin-upload-workspace-gone.json");
+  EXPECT_TRUE(inOrder(out, {"[user] press UploadButton in StartFileUpload", "[dialog] GenericError displayed",
+                            "Workspace no longer accessible", "The selected workspace is no longer accessible.",
+                            "[Back to Upload]", "[user] press StartOverButton in GenericError",
+                            "[dialog] StartFileUpload displayed", "[user] press CancelButton in StartFileUpload",
+                            "creo-host: run passed"}));
+  EXPECT_EQ(occurrences(out, "GetAllWorkspaces("), 2u) << "the selection lists the workspaces afresh";
+  EXPECT_TRUE(uploadRequests().empty());
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, SignedOutBeforeUploadLeadsBackToSignIn) {
+  const std::string out = play("pelorin-upload-session-expired.json");
+  EXPECT_TRUE(inOrder(out, {"[user] press KnowledgeCenterButton in StartFileUpload", "Unable to Open Knowledge Center",
+                            "[user] press SignOutButton in GenericError", "/v2/logout",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] GenericError displayed",
+                            "Session Expired", "Your session has expired.", "[Back to Sign In]",
+                            "[user] press StartOverButton in GenericError", "[dialog] Start displayed",
+                            "creo-host: run passed"}));
+  EXPECT_TRUE(uploadRequests().empty());
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, UnsupportedModelsShowOnlyTheReason) {
+  const std::string out = play("pelorin-upload-unsupported.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] GenericError displayed",
+                            ".stp files are not supported in Pelorin.", "Pelorin supports only PRT, ASM, and DRW files.",
+                            "[open]", "[dialog] GenericError displayed",
+                            "This part has an active simplified representation.",
+                            "Simplified representations are not supported in Pelorin.", "creo-host: run passed"}));
+  EXPECT_EQ(out.find("[dialog] StartFileUpload displayed"), std::string::npos);
+  EXPECT_TRUE(uploadRequests().empty());
+}
+
+TEST_F(UploadRoad, OneRefusedFileShowsTheUploadFailedDialog) {
+  const std::string out = play("pelorin-upload-refused-file.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] UploadFailed displayed", "gearbox.asm  \xE2\x86\x92  Gearbox",
+                            "[user] press CancelButton in UploadFailed", "creo-host: run passed"}));
+  EXPECT_EQ(uploadRequests().size(), 1u);
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+TEST_F(UploadRoad, AnotherWorkspaceOfTheSameNameGetsTheUpload) {
+  const std::string out = play("pelorin-upload-another-workspace.json");
+  EXPECT_TRUE(inOrder(out, {"[user] select workspace-104 in WorkspaceDropdown of StartFileUpload",
+                            "[user] press UploadButton in StartFileUpload",
+                            "[user] press the ribbon button pelorinRibbonButton while Upload is up",
+                            "[user] press UploadAnotherWorkspaceButton in Upload", "[dialog] StartFileUpload displayed",
+                            "[user] select workspace-102 in WorkspaceDropdown of StartFileUpload",
+                            "creo-host: run passed"}));
+  EXPECT_NE(out.find("An upload is already in progress; the upload dialog is not opened."), std::string::npos);
+  EXPECT_EQ(occurrences(out, "Initializing upload workflow."), 2u);
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  EXPECT_EQ(requests[0].document["workspaces"], json::parse(R"({"104": 4001})"));
+  EXPECT_EQ(requests[1].document["workspaces"], json::parse(R"({"102": 2001})"));
+  EXPECT_EQ(storedFiles(104, "gear_16.prt").size(), 1u);
+  EXPECT_EQ(storedFiles(102, "gear_16.prt").size(), 1u);
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
+}  // namespace
+}  // namespace creohost
