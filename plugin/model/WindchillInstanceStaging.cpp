@@ -35,15 +35,18 @@ std::optional<std::string> ModelExporter::windchillGenericOrigin(const wfcWModel
   try {
     const pfcModel_ptr model = pfcModel::cast(instance);
     if (!loadedGenerics) {
-      pfcModels_ptr loaded;
+      // A list that could not be had is no index: the next instance asks the session again.
+      std::optional<pfcModels_ptr> loaded;
       try {
         loaded = session->ListModels();
       } catch (const xthrowable& error) {
         logWarning("ModelExporter: ListModels() failed while resolving Windchill FT generic: ", toolkitErrorText(error));
       }
-      loadedGenerics.emplace(loaded);
+      if (loaded) {
+        loadedGenerics.emplace(*loaded);
+      }
     }
-    if (const pfcModel_ptr generic = loadedGenerics->find(model)) {
+    if (const pfcModel_ptr generic = loadedGenerics ? loadedGenerics->find(model) : pfcModel_ptr()) {
       try {
         return toStdString(generic->GetOrigin());
       } catch (const xthrowable& error) {

@@ -2,12 +2,15 @@
 // assembly's components after it, and family-table instances as accelerator and generic.
 #include "ExportTestSupport.h"
 
+#include "core/Logging.h"
 #include "core/WideText.h"
 #include "model/ModelExporter.h"
 #include "model/ToolkitHelpers.h"
 
 #include <creo_standin/Calls.h>
 #include <creo_standin/World.h>
+
+#include <algorithm>
 
 using namespace exporttest;
 
@@ -114,6 +117,37 @@ TEST_F(WindchillStaging, AComponentsFailureEmptiesTheAssemblyAndIsWhatTheUserSee
   EXPECT_EQ(outcome.reason, "Failed to stage Windchill model locally for export.");
   EXPECT_EQ(outcome.message, kAccess);
   EXPECT_TRUE(logged("Failed to stage Windchill model locally for export: LOST.PRT"));
+}
+
+TEST_F(WindchillStaging, AssemblyWalkFailuresByKind) {
+  struct Case {
+    creostandin::Fault fault;
+    const char* log;
+    const char* reason;
+    const char* message;
+  };
+  const Case cases[] = {
+      {creostandin::toolkitFault("pfcXToolkitNotFound"),
+       "ModelExporter: Windchill assembly child model or descriptor was not found during export: CART.ASM",
+       "Windchill assembly child model or descriptor was not found during export.", kMissingParts},
+      {creostandin::toolkitFault("pfcXToolkitNoPermission"),
+       "ModelExporter: Creo lacks permission to retrieve a Windchill assembly child during export: CART.ASM",
+       "Creo lacked permission to retrieve a Windchill assembly child during export.", kAccess},
+      {creostandin::toolkitFault("pfcXToolkitGeneralError"),
+       "Creo toolkit error while exporting Windchill assembly components: CART.ASM, exception=pfcXToolkitGeneralError",
+       "Creo toolkit error while exporting Windchill assembly components.", kMissingParts},
+      {creostandin::runtimeFault("disk gone"), "Error exporting Windchill assembly components: disk gone",
+       "Unexpected error while exporting Windchill assembly components.", kMissingParts},
+  };
+  auto cart = creostandin::assembly("cart").inWorkspace("wtws://plm/ws/cart.asm").revision("C").addComponent(wsPart("wheel"));
+  for (const Case& c : cases) {
+    creostandin::injectFault("pfcSolid::ListFeaturesByType", c.fault, creostandin::Trigger::Next, 1, "CART.ASM");
+    const Outcome outcome = exportModel(cart);
+    EXPECT_TRUE(outcome.files.empty()) << c.log;
+    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(outcome.message, c.message) << c.reason;
+    EXPECT_TRUE(logged(c.log)) << c.log;
+  }
 }
 
 TEST_F(WindchillStaging, CopyFailuresOfEveryKindShowTheWindchillAccessMessage) {
@@ -237,6 +271,42 @@ TEST_F(WindchillInstance, GenericAmbiguousOrNotLoadedComesThroughTheParent) {
   EXPECT_TRUE(logged("ModelExporter: ListModels() failed while resolving Windchill FT generic: pfcXToolkitGeneralError"));
 }
 
+TEST_F(WindchillInstance, AFailedModelListIsAskedForAgainByTheNextInstance) {
+  const std::string warning = "ModelExporter: ListModels() failed while resolving Windchill FT generic: pfcXToolkitGeneralError";
+  const std::string fallback =
+      "ModelExporter: Windchill FT generic not found in session; falling back to pfcFamilyMember::GetParent().";
+  struct Case {
+    const char* name;
+    creostandin::Trigger trigger;
+    long failures;  // instances that found no list, each with its own WARNING and fallback line
+    long lists;     // ListModels calls: a list once had serves the later instances
+  };
+  const Case cases[] = {{"fails once", creostandin::Trigger::Next, 1, 2},
+                        {"fails always", creostandin::Trigger::Every, 3, 3}};
+  for (const Case& c : cases) {
+    const std::string tag = std::to_string(c.failures);
+    auto rack = creostandin::assembly("rack" + tag).inWorkspace("wtws://plm/ws/rack" + tag + ".asm").revision("A")
+                    .addComponent(instanceOf("one" + tag)).addComponent(instanceOf("two" + tag))
+                    .addComponent(instanceOf("three" + tag));
+    const size_t before = messages().size();
+    creostandin::clearCallLog();
+    creostandin::injectFault("pfcBaseSession::ListModels", creostandin::toolkitFault("pfcXToolkitGeneralError"),
+                             c.trigger);
+    const Outcome outcome = exportModel(rack);
+    creostandin::clearFaults();
+    ASSERT_EQ(outcome.message, "") << c.name;
+    EXPECT_EQ(outcome.files.size(), 5u) << c.name << ": the assembly, three accelerators, the generic";
+    const auto lines = messages();
+    EXPECT_EQ(std::count(lines.begin() + before, lines.end(), warning), c.failures) << c.name;
+    EXPECT_EQ(std::count(lines.begin() + before, lines.end(), fallback), c.failures) << c.name;
+    long listed = 0;
+    for (const auto& call : creostandin::callLog()) {
+      listed += call.call == "pfcBaseSession::ListModels" ? 1 : 0;
+    }
+    EXPECT_EQ(listed, c.lists) << c.name;
+  }
+}
+
 TEST_F(WindchillInstance, TwoInstancesOfOneGenericInAWindchillAssembly) {
   auto other = instanceOf("other");
   auto rack = creostandin::assembly("rack").inWorkspace("wtws://plm/ws/rack.asm").revision("A").iteration("1")
@@ -271,6 +341,65 @@ TEST_F(WindchillInstance, FailuresOfTheAcceleratorAndTheGeneric) {
   for (const auto& call : creostandin::callLog()) {
     EXPECT_NE(call.call, "pfcModel::Backup") << "no backup without a revision";
   }
+}
+
+TEST_F(WindchillInstance, BackupAndGenericFailuresByKind) {
+  const std::string prepare =
+      "We couldn't prepare this model for upload. Please try again. If the problem continues, contact support.";
+  const std::string toolkitReason = "Creo toolkit error while preparing Windchill family table instance for upload.";
+  const std::string unresolved = "Windchill family table generic could not be resolved for upload.";
+  struct Case {
+    const char* call;
+    creostandin::Fault fault;
+    std::string log;
+    std::string reason;
+  };
+  const std::string temp = pathToUtf8(staging());
+  const Case cases[] = {
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitInvalidDir"),
+       "ModelExporter: family table backup target directory is invalid: " + temp, toolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitCantWrite"),
+       "ModelExporter: Creo could not write the Windchill family table backup into the temp directory: " + temp,
+       toolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitNoPermission"),
+       "ModelExporter: Creo does not have permission to back up the Windchill family table model.", toolkitReason},
+      {"pfcModel::Backup", creostandin::toolkitFault("pfcXToolkitGeneralError"),
+       "Creo toolkit error while backing up Windchill family table model. exception=pfcXToolkitGeneralError",
+       toolkitReason},
+      {"pfcModel::Backup", creostandin::runtimeFault("disk gone"),
+       "Exception while backing up Windchill family table model: disk gone",
+       "Unexpected error while preparing Windchill family table instance for upload."},
+      {"pfcFamilyMember::GetParent", creostandin::toolkitFault("pfcXToolkitNotFound"),
+       "ModelExporter: failed to resolve Windchill family table generic via GetParent() fallback: pfcXToolkitNotFound",
+       "Creo could not locate the Windchill family table generic for upload."},
+      {"pfcFamilyMember::GetParent", creostandin::runtimeFault("parent gone"),
+       "ModelExporter: runtime error while resolving Windchill family table generic: parent gone", unresolved},
+  };
+  for (const Case& c : cases) {
+    generic.loaded(false);  // the parent look-up loads it again
+    creostandin::injectFault(c.call, c.fault);
+    const Outcome outcome = exportModel(inst);
+    creostandin::clearFaults();
+    EXPECT_TRUE(outcome.files.empty()) << c.log;
+    EXPECT_EQ(outcome.reason, c.reason) << c.log;
+    EXPECT_EQ(outcome.message, prepare) << c.log;
+    EXPECT_TRUE(logged(c.log)) << c.log;
+  }
+}
+
+TEST_F(WindchillInstance, AFileAtTheFinalAcceleratorPathIsReplaced) {
+  const fs::path stale = staging() / accelerator("INST", ".prt");
+  fs::create_directories(stale.parent_path());
+  coretest::writeTextFile(stale, "stale");
+  const Outcome outcome = exportModel(inst);
+  ASSERT_EQ(outcome.message, "");
+  ASSERT_FALSE(outcome.files.empty());
+  EXPECT_EQ(outcome.files[0].localPath, stale);
+  EXPECT_NE(fileText(stale), "stale");
+  EXPECT_FALSE(fs::exists(staging() / "_ft_accelerators" / "INST.xpr")) << "the backup was moved, not copied";
+  ASSERT_EQ(outcome.files.size(), 2u);
+  EXPECT_TRUE(logged("Accelerator file location in temp directory: " + logdetail::quotedPath(outcome.files[0].localPath)));
+  EXPECT_TRUE(logged("Generic file location in temp directory: " + pathToUtf8(outcome.files[1].localPath)));
 }
 
 TEST_F(WindchillInstance, AGenericOriginThatIsNoPlainFileNameWritesNothing) {
