@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace creostandin {
@@ -174,8 +177,11 @@ Model& Model::inWorkspace(const std::string& workspaceOrigin, const ModelFileOpt
   pfcModelType type = pfcMDL_PART;
   edit(*this, [&](ModelData& d) { type = d.type; });
   // The workspace's copy of the file is made on disk once, then kept as text.
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path() / ("creo-standin-ws-" + std::to_string(serial_) + ".tmp");
+  // The scratch name must be unique across processes too: test programs run side by side.
+  static const std::string processTag = std::to_string(std::random_device{}()) + "-" +
+                                        std::to_string(reinterpret_cast<std::uintptr_t>(&processTag));
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                        ("creo-standin-ws-" + processTag + "-" + std::to_string(serial_) + ".tmp");
   writeModelFile(scratch, headerKind(type), file);
   std::string content;
   {
