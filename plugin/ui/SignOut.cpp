@@ -62,7 +62,7 @@ void GenericErrorSignOutAction::OnActivate(uifcPushButton_ptr button) {
 void UploadFailedSignOutAction::OnActivate(uifcPushButton_ptr button) {
   button.reset();
   runGuarded({"Error in UploadFailedSignOutAction::OnActivate: ",
-              "Creo toolkit error detected in UploadFailedSignOutAction::OnActivate.",
+              "Unknown error in UploadFailedSignOutAction::OnActivate.",
               "Unknown error in UploadFailedSignOutAction::OnActivate."},
              [] { signOutFrom("UploadFailed"); });
 }

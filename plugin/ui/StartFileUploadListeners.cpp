@@ -72,8 +72,8 @@ std::optional<bool> StartFileUploadController::showExistingRevision(
     const std::string name = workspaceDisplayName(workspace->name);
     answer = lookUpExistingRevision(name, std::vector<NubrixWorkspace>{*workspace}, tokens, key, *client);
   } else {
-    logError("Selected workspace not found in workspace list.");
-    answer = false;
+    // No listed workspace: the look-up checks its key first and then reports the missing one.
+    answer = lookUpExistingRevision(*selectedItem, std::vector<NubrixWorkspace>{}, tokens, key, *client);
   }
   if (answer) {
     ui.ShowLayout(dialogName, existingRevisionLayout, *answer);

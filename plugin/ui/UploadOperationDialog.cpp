@@ -92,6 +92,7 @@ void handOverModelFacts(UploadOperationState& state, const UploadModelHandles& h
     state.sourceRevision = resolveSourceRevision(handles.rootModel, state.metadata.sourceRevisionId);
   } catch (const xthrowable& error) {
     state.sourceRevisionError = "source revision could not be read: " + toolkitErrorText(error);
+    state.sourceRevisionToolkitError = true;
   } catch (const std::exception& error) {
     state.sourceRevisionError = error.what();
   }

@@ -66,6 +66,8 @@ class UploadOperationState {
   std::string lastWriteTime;
   // Why the source revision could not be read on Creo's thread; the worker fails with it.
   std::string sourceRevisionError;
+  // The failure was a toolkit exception, not a standard one.
+  bool sourceRevisionToolkitError = false;
   // The session temporary directory this attempt staged into; empty when nothing was staged.
   std::filesystem::path stagingDirectory;
 

@@ -23,6 +23,10 @@ const char* const kWorkspaceGoneText =
 
 std::atomic<long long> pauseMilliseconds{1000};
 
+// A toolkit exception met on Creo's thread for this attempt: not a standard exception, so the
+// worker ends with its unknown-error line, as if it had met it itself.
+struct ToolkitFailure {};
+
 void pause() { std::this_thread::sleep_for(uploadStatusPause()); }
 
 std::optional<NubrixDirectory> rootDirectoryOf(const NubrixWorkspace& workspace) {
@@ -101,6 +105,9 @@ bool runUpload(UploadOperationState& state) {
   context.rootDirectory = *root;
   context.metadata = state.metadata;
   if (!state.sourceRevisionError.empty()) {
+    if (state.sourceRevisionToolkitError) {
+      throw ToolkitFailure{};
+    }
     throw std::runtime_error(state.sourceRevisionError);
   }
   context.sourceRevisionVersion = state.sourceRevision.version;

@@ -87,6 +87,7 @@ struct ButtonCase {
   const char* dialog;
   std::function<uifcDefaultPushButtonListener*()> make;
   const char* standardText;
+  const char* otherText;  // any failure that is not a standard exception
 };
 
 class SignOutButtons : public SignOut, public ::testing::WithParamInterface<ButtonCase> {};
@@ -113,17 +114,37 @@ TEST_P(SignOutButtons, CloseTheirOwnDialog) {
   listener.reset();
   closeBox.reset();
   EXPECT_TRUE(logged(std::string(c.standardText) + "offline"));
+
+  // A toolkit failure is not a standard exception: it is logged with the listener's other text.
+  client->logout = []() -> std::string { return std::string(); };
+  creostandin::injectFault("uifcExitDialog", creostandin::toolkitFault("uifcXOperationFailed"));
+  dlg::pressButton(c.dialog, "SignOutButton");
+  dlg::pressCloseBox(c.dialog);
+  ui.CreateDialog(c.dialog, c.dialog);
+  listener.reset(c.make());
+  closeBox = std::make_unique<DialogCloseAction>();
+  ui.AddDialogListener(c.dialog, closeBox.get());
+  ui.AddPushButtonListener(c.dialog, "SignOutButton", listener.get());
+  ui.ActivateDialog(c.dialog);
+  ui.DestroyDialog(c.dialog);
+  listener.reset();
+  closeBox.reset();
+  creostandin::clearFaults();
+  EXPECT_TRUE(logged(c.otherText));
   expectClean();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, SignOutButtons,
     ::testing::Values(ButtonCase{"StartFileUpload", [] { return new SignOutAction(); },
-                                 "Error detected in SignOutAction::OnActivate: "},
+                                 "Error detected in SignOutAction::OnActivate: ",
+                                 "Creo toolkit error detected in SignOutAction::OnActivate."},
                       ButtonCase{"GenericError", [] { return new GenericErrorSignOutAction(); },
-                                 "Error in GenericErrorSignOutAction::OnActivate: "},
+                                 "Error in GenericErrorSignOutAction::OnActivate: ",
+                                 "Creo toolkit error detected in GenericErrorSignOutAction::OnActivate."},
                       ButtonCase{"UploadFailed", [] { return new UploadFailedSignOutAction(); },
-                                 "Error in UploadFailedSignOutAction::OnActivate: "}),
+                                 "Error in UploadFailedSignOutAction::OnActivate: ",
+                                 "Unknown error in UploadFailedSignOutAction::OnActivate."}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.dialog); });
 
 }  // namespace

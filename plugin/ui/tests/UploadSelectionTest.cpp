@@ -4,6 +4,7 @@
 #include "UploadTestSupport.h"
 
 #include "ui/StartFileUploadDialog.h"
+#include "ui/StartFileUploadListeners.h"
 
 using ::testing::_;
 using ::testing::Return;
@@ -142,6 +143,42 @@ TEST_F(UploadSelection, TheSecondOfTwoSameNamedWorkspacesIsTheOneUsed) {
   EXPECT_EQ(sent.workspaces, (std::map<std::int64_t, std::int64_t>{{104, 4001}}));
   EXPECT_TRUE(coretest::anyMessageContains(log(), "Upload initiated: workspace_id=104, workspace_name=Test Rigs"));
   expectCleanEnd();
+}
+
+// An item that names no listed workspace: an incomplete key is reported first, as for any
+// look-up; with a complete key the missing workspace is. Neither asks the service, and both
+// hide the existing-revision layout.
+TEST_F(UploadSelection, AnUnlistedItemIsCheckedForItsKeyFirst) {
+  struct Case {
+    RevisionLookupKey key;
+    const char* tag;
+    const char* message;
+  };
+  const Case cases[] = {
+      {RevisionLookupKey{"model-1", "", "1"}, "WARNING",
+       "[Pelorin] Existing revision lookup input is incomplete; skipping existing revision lookup."},
+      {RevisionLookupKey{"model-1", "rev-1", "1"}, "ERROR", "[Pelorin] Selected workspace not found in workspace list."},
+  };
+  EXPECT_CALL(*client, findRevision(_, _, _, _, _, _, _, _, _, _)).Times(0);
+  for (const Case& c : cases) {
+    std::vector<NubrixWorkspace> workspaces{workspace(101, "Gearbox")};
+    std::optional<NubrixWorkspace> chosen;
+    bool requested = false;
+    IUIFacade& ui = uiFacade();
+    ui.CreateDialog("StartFileUpload", "StartFileUpload");
+    ui.ShowLayout("StartFileUpload", "ExistingRevisionLayout", true);
+    StartFileUploadController controller(ui, client, &workspaces, &chosen, &requested, "StartFileUpload",
+                                         "ExistingRevisionLayout");
+    const std::optional<bool> answer = controller.showExistingRevision(
+        std::string("workspace-999"), sessionManager().getTokens(), c.key);
+    ui.DestroyDialog("StartFileUpload");
+    EXPECT_TRUE(answer.has_value() && !*answer) << c.message;
+    const std::vector<coretest::LogEntry> entries = log();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().tag, c.tag);
+    EXPECT_EQ(entries.back().message, c.message);
+    EXPECT_FALSE(coretest::anyMessageContains(entries, "Selected workspace: "));
+  }
 }
 
 }  // namespace

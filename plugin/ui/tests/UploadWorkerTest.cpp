@@ -226,6 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
                     UploadFailureCode::Unexpected, kUnexpected}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// A failure to read the source revision on Creo's thread ends the worker as that exception
+// would have: a toolkit one with the unknown-error line, a standard one with its text.
+TEST_F(UploadWorkerTest, ASourceRevisionFailureIsLoggedByItsKind) {
+  struct Case {
+    bool toolkit;
+    const char* line;
+    const char* notLogged;
+  };
+  const Case cases[] = {{true, "Unknown error during upload.", "Unhandled error during upload"},
+                        {false, "Unhandled error during upload: origin unreadable", "Background (Upload)"}};
+  EXPECT_CALL(*client, getRootDirectory(_, 101)).Times(4).WillRepeatedly(Return(rootDirectory()));
+  for (const Case& c : cases) {
+    state->clearDone();
+    state->exportedFiles = {ExportedFile{model, "", "", ""}};
+    state->primaryModelPath = model;
+    state->sourceRevisionError = "origin unreadable";
+    state->sourceRevisionToolkitError = c.toolkit;
+    runWorker();
+    EXPECT_EQ(state->failure().code, UploadFailureCode::Unexpected) << c.line;
+    EXPECT_TRUE(coretest::anyMessageContains(log(), c.line)) << c.line;
+    EXPECT_FALSE(coretest::anyMessageContains(log(), c.notLogged)) << c.line;
+  }
+}
+
 TEST_F(UploadWorkerTest, LeavesADirectoryMadeForAnotherScopeSinceAlone) {
   const fs::path other = getScopedSessionTempDirectory("another-scope");
   ASSERT_NE(other, staging);

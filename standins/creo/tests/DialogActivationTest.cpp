@@ -168,6 +168,26 @@ TEST_F(DialogActivation, SelectingAnItemUpdatesTheSelectionBeforeTheCallback) {
   delete menu;
 }
 
+// The user picks what the screen shows: an item named by its text is selected by its name.
+TEST_F(DialogActivation, AnItemMayBePickedByItsText) {
+  createFrom("Form", kFormResource);
+  std::vector<std::string> seen;
+  auto* menu = new MenuListener([&](uifcOptionMenu_ptr m) {
+    seen.push_back(text(m->GetSelectedItemNameArray()->get(0)));
+    if (seen.size() == 2) {
+      uifcExitDialog(m->GetDialogName(), 0);
+    }
+  });
+  uifcOptionMenuFind("Form", "Choice")->AddActionListener(menu);
+  dlg::selectItem("Form", "Choice", "Beta");
+  dlg::selectItem("Form", "Choice", "a");
+  uifcActivateDialog("Form");
+  EXPECT_EQ(seen, (std::vector<std::string>{"b", "a"}));
+  EXPECT_TRUE(dlg::failures().empty());
+  uifcDestroyDialog("Form");
+  delete menu;
+}
+
 TEST_F(DialogActivation, TheUserCannotDoWhatTheDialogDoesNotOffer) {
   createFrom("Form", kFormResource);
   int pressed = 0;

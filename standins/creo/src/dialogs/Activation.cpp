@@ -222,10 +222,18 @@ void perform(const UserAction& action) {
   if (c == nullptr) {
     return;
   }
+  // The user picks an item by its name or, as on screen, by its text (the first item showing it).
+  std::string picked = action.item;
   if (action.kind == ActionKind::Select) {
     bool listed = false;
     for (const std::string& item : c->itemNames) {
       listed = listed || item == action.item;
+    }
+    for (std::size_t i = 0; !listed && i < c->itemTexts.size() && i < c->itemNames.size(); ++i) {
+      if (c->itemTexts[i] == action.item) {
+        listed = true;
+        picked = c->itemNames[i];
+      }
     }
     if (!listed) {
       impossible(s, action, "it has no item \"" + action.item + "\"");
@@ -234,9 +242,9 @@ void perform(const UserAction& action) {
   }
   takeSnapshot(s, *d, moment);
   if (action.kind == ActionKind::Select) {
-    c->selectedNames = {action.item};
+    c->selectedNames = {picked};
   }
-  recordEvent(s, EventKind::UserAction, action.dialog, action.component, actionName(action.kind), action.item);
+  recordEvent(s, EventKind::UserAction, action.dialog, action.component, actionName(action.kind), picked);
   const std::vector<Attachment> list = attachedTo(*d, action.component);
   lock.unlock();
   const ComponentRef ref{showing, action.dialog, action.component};
