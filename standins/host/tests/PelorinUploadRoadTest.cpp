@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -166,6 +167,23 @@ class UploadRoad : public ::testing::Test {
     return names;
   }
 
+  // Each file of the request lies in one of the staging directories and went into the workspace
+  // byte for byte.
+  void expectStoredAsStaged(const json& document, long long workspace, const std::vector<fs::path>& staging) const {
+    for (const json& file : document["files"]) {
+      const fs::path staged = pathFromUtf8(file.value("local_file_path", ""));
+      const std::string name = file.value("filename", "");
+      ASSERT_TRUE(fs::is_regular_file(staged)) << file.dump();
+      const bool insideStaging = std::any_of(staging.begin(), staging.end(), [&](const fs::path& directory) {
+        return pathToUtf8(staged).rfind(pathToUtf8(directory), 0) == 0;
+      });
+      EXPECT_TRUE(insideStaging) << pathToUtf8(staged);
+      const std::vector<fs::path> stored = storedFiles(workspace, name);
+      ASSERT_EQ(stored.size(), 1u) << name;
+      EXPECT_EQ(bytesOf(stored[0]), bytesOf(staged)) << name;
+    }
+  }
+
   fs::path folder;
 };
 
@@ -220,18 +238,7 @@ TEST_F(UploadRoad, StoredFilesAreTheStagedFilesByteForByte) {
   ASSERT_FALSE(staging.empty());
   const std::map<long long, long long> workspaceOfRequest = {{0, 101}, {1, 102}};
   for (std::size_t r = 0; r < requests.size(); ++r) {
-    for (const json& file : requests[r].document["files"]) {
-      const fs::path staged = pathFromUtf8(file.value("local_file_path", ""));
-      const std::string name = file.value("filename", "");
-      ASSERT_TRUE(fs::is_regular_file(staged)) << file.dump();
-      const bool insideStaging = std::any_of(staging.begin(), staging.end(), [&](const fs::path& directory) {
-        return pathToUtf8(staged).rfind(pathToUtf8(directory), 0) == 0;
-      });
-      EXPECT_TRUE(insideStaging) << pathToUtf8(staged);
-      const std::vector<fs::path> stored = storedFiles(workspaceOfRequest.at(static_cast<long long>(r)), name);
-      ASSERT_EQ(stored.size(), 1u) << name;
-      EXPECT_EQ(bytesOf(stored[0]), bytesOf(staged)) << name;
-    }
+    expectStoredAsStaged(requests[r].document, workspaceOfRequest.at(static_cast<long long>(r)), staging);
   }
 }
 
@@ -318,6 +325,67 @@ TEST_F(UploadRoad, AnotherWorkspaceOfTheSameNameGetsTheUpload) {
   EXPECT_EQ(storedFiles(104, "gear_16.prt").size(), 1u);
   EXPECT_EQ(storedFiles(102, "gear_16.prt").size(), 1u);
   EXPECT_TRUE(sessionDirectories().empty());
+}
+
+// The drive unit from a Windchill workspace: every file names where it came from, the workspace's
+// files by their own revision and iteration, the local housing by the assembly's revision.
+struct WindchillFile {
+  const char* name;
+  const char* revision;
+  const char* version;
+};
+const WindchillFile kWindchillFiles[] = {
+    {"drive_unit.asm", "C", "7"},   // the assembly, copied out of the workspace
+    {"bracket_l.prt", "B", "3"},    // used twice, staged once
+    {"housing.prt", "C", "1"},      // from the local disk
+    {"FASTENER_M8.xpr", "A", "4"},  // the instance's accelerator, by its instance name
+    {"fastener.prt", "A", "4"},     // its generic, with the instance's revision and iteration
+};
+
+TEST_F(UploadRoad, WindchillAssemblyCarriesItsRevisionAndIteration) {
+  const std::string out = play("pelorin-upload-windchill.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] Start displayed", "[user] press LoginButton in Start",
+                            "[service] the browser visit completed the sign-in", "[dialog] StartFileUpload displayed",
+                            "drive_unit.asm", "[user] select workspace-102 in WorkspaceDropdown of StartFileUpload",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] Upload displayed",
+                            "Upload Complete!", "[user] press CloseButton in Upload", "creo-host: run passed"}));
+  EXPECT_EQ(occurrences(out, "Skipping already-staged Windchill model: "), 1u) << "the second bracket is not copied again";
+
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 1u) << out;
+  const json& document = requests[0].document;
+  EXPECT_EQ(document["workspaces"], json::parse(R"({"102": 2001})"));
+  EXPECT_EQ(document.value("parent_file", ""), "drive_unit.asm");
+  EXPECT_EQ(document.value("source_revision_id", ""), "C");
+  EXPECT_EQ(document.value("source_revision_name", ""), "C");
+  EXPECT_EQ(document.value("source_revision_version", ""), "7");
+
+  std::vector<std::string> expectedNames;
+  for (const WindchillFile& expected : kWindchillFiles) {
+    expectedNames.push_back(expected.name);
+  }
+  ASSERT_EQ(fileNames(document), expectedNames) << document.dump(2);
+  for (std::size_t i = 0; i < std::size(kWindchillFiles); ++i) {
+    const json& file = document["files"][i];
+    EXPECT_EQ(file.value("source_revision_id", ""), kWindchillFiles[i].revision) << file.dump();
+    EXPECT_EQ(file.value("source_version_id", ""), kWindchillFiles[i].version) << file.dump();
+    EXPECT_EQ(file.value("source_file_id", ""), "5150 6160 7170") << file.dump();
+    EXPECT_EQ(storedFiles(102, kWindchillFiles[i].name).size(), 1u) << kWindchillFiles[i].name;
+  }
+  EXPECT_TRUE(sessionDirectories().empty()) << "the staging is removed after the upload";
+}
+
+TEST_F(UploadRoad, WindchillFilesStoredAreTheStagedFilesByteForByte) {
+  const std::string out =
+      play("pelorin-upload-windchill.json", json{{"properties", json{{"pelorin_creo_retain_temp_files", "true"}}}});
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 1u) << out;
+  const std::vector<fs::path> staging = sessionDirectories();
+  ASSERT_FALSE(staging.empty());
+  ASSERT_EQ(requests[0].document["files"].size(), std::size(kWindchillFiles)) << requests[0].document.dump(2);
+  expectStoredAsStaged(requests[0].document, 102, staging);
+  // The local housing went up as it lies on the designer's disk, which keeps it.
+  EXPECT_EQ(bytesOf(storedFiles(102, "housing.prt").at(0)), bytesOf(folder / "work" / "models" / "housing.prt.2"));
 }
 
 }  // namespace
