@@ -1,5 +1,6 @@
 // creo-host as a user runs it: the real executable in a child process, starting the test
 // plug-in from a registration file and playing a scenario.
+#include "OutputOrder.h"
 #include "Platform.h"
 
 #include <gtest/gtest.h>
@@ -70,19 +71,6 @@ class HostRun : public ::testing::Test {
 
   fs::path folder_;
 };
-
-// Each text must appear, in this order.
-::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, at);
-    if (found == std::string::npos) {
-      return ::testing::AssertionFailure() << "missing (in order): " << part << "\n--- output ---\n" << text;
-    }
-    at = found + part.size();
-  }
-  return ::testing::AssertionSuccess();
-}
 
 TEST_F(HostRun, TestPluginSignInRoad) {
   const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(testFile("test-plugin-sign-in.json"))});

@@ -2,6 +2,7 @@
 // core: each scenario of scenarios/ is played in a child process with its own temporary-files
 // directory and service state, and what the service stored is checked against what the plug-in
 // staged and sent.
+#include "OutputOrder.h"
 #include "Platform.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +34,6 @@ std::string bytesOf(const fs::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, at);
-    if (found == std::string::npos) {
-      return ::testing::AssertionFailure() << "missing (in order): " << part << "\n--- output ---\n" << text;
-    }
-    at = found + part.size();
-  }
-  return ::testing::AssertionSuccess();
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
