@@ -6,6 +6,7 @@
 #include "model/ModelMetadataResolver.h"
 #include "model/SourceRevision.h"
 #include "model/ToolkitHelpers.h"
+#include "model/ToolkitText.h"
 #include "model/UploadPayloadBuilder.h"
 #include "model/WindchillUtils.h"
 
@@ -77,12 +78,26 @@ class GoldenPayload : public modeltest::ModelTest {
   }
 
   // What an upload attempt does: metadata, its scope's directory, the export, the context, the
-  // request; then the request as the client writes it.
+  // request; then the request as the client writes it. A model from a Windchill workspace is
+  // first copied out into the directory of its origin's scope, and its metadata is read from
+  // that copy.
   json upload(const creostandin::Model& model, const std::map<std::string, std::string>& hashes = {}) {
     const wfcWModel_ptr handle = handleOf(model);
-    const ModelMetadata metadata = getModelMetadata(handle);
-    const std::string scopeKey = makeUploadTempScopeKey(metadata);
-    staging = getScopedSessionTempDirectory(scopeKey);
+    const std::string origin = toStdString(handle->GetOrigin());
+    ModelMetadata metadata;
+    std::string scopeKey;
+    if (WindchillUtils::isWindchillOrigin(origin)) {
+      scopeKey = WindchillUtils::makeStagingScopeKey(origin, toStdString(handle->GetVersionStamp()));
+      staging = getScopedSessionTempDirectory(scopeKey);
+      const auto copy =
+          WindchillUtils::ensureLocalCopy(session(), origin, toStdString(handle->GetFileName()), staging);
+      EXPECT_TRUE(copy.has_value()) << origin;
+      metadata = getModelMetadata(handle, copy);
+    } else {
+      metadata = getModelMetadata(handle);
+      scopeKey = makeUploadTempScopeKey(metadata);
+      staging = getScopedSessionTempDirectory(scopeKey);
+    }
     std::vector<ExportedFile> files;
     {
       ModelExporter exporter(session(), scopeKey, {});
@@ -144,6 +159,46 @@ TEST_F(GoldenPayload, FamilyTableInstance) {
   EXPECT_EQ(upload(m6, {{genericOriginHash, "<generic-origin-hash>"}}), goldenDocument("family-instance.json"));
   EXPECT_EQ(coretest::readTextFile(folder() / "SCREW_M6.xpr"), "accelerator of screw_m6")
       << "the designer's accelerator file stays as it was";
+}
+
+// A Windchill assembly: its own file and the Windchill files are copied out of the workspace and
+// named by their Windchill revision and iteration (the family-table instance's accelerator and
+// generic both by the instance's); the local part goes up with the assembly's revision.
+TEST_F(GoldenPayload, WindchillAssembly) {
+  const std::string wsFolder = "wtws://plm.harrow.example/Harrow/Drive/";
+  auto bracket = creostandin::part("bracket_l")
+                     .inWorkspace(wsFolder + "bracket_l.prt", file("3110 4120 5130"))
+                     .revision("B")
+                     .iteration("3");
+  auto housing = creostandin::part("housing").saveIn(folder(), 2, file("2024 1 7")).versionStamp("6");
+  auto fastener = creostandin::part("fastener")
+                      .inWorkspace(wsFolder + "fastener.prt", file("7001 7002 7003"))
+                      .revision("A")
+                      .iteration("2")
+                      .familyTable(2);
+  auto m8 = creostandin::part("fastener_m8")
+                .instanceOf(fastener)
+                .fileName("FASTENER_M8<FASTENER>.PRT")
+                .origin(wsFolder + "fastener.prt")
+                .revision("A")
+                .iteration("4");
+  creostandin::ModelFileOptions driveFile = file("5150 6160 7170");
+  driveFile.lastWrite = creostandin::utcTime(2024, 4, 3, 8, 0, 0, 250);
+  auto drive = creostandin::assembly("drive_unit")
+                   .inWorkspace(wsFolder + "drive_unit.asm", driveFile)
+                   .versionStamp("11")
+                   .revision("C")
+                   .iteration("7")
+                   .parameter("PTC_WM_LIFECYCLE_STATE", creostandin::stringParam("INWORK"))
+                   .addComponent(bracket)
+                   .addComponent(bracket)
+                   .addComponent(housing)
+                   .addComponent(m8);
+  const std::string housingBytes = coretest::readTextFile(folder() / "housing.prt.2");
+  EXPECT_EQ(upload(drive), goldenDocument("windchill_assembly.json"));
+  EXPECT_EQ(creostandin::workspaceCopyCount(wsFolder + "bracket_l.prt"), 1) << "used twice, copied once";
+  EXPECT_EQ(filesBelow(folder()), std::vector<std::string>{"housing.prt.2"}) << "nothing is written beside it";
+  EXPECT_EQ(coretest::readTextFile(folder() / "housing.prt.2"), housingBytes) << "the local part stays as it was";
 }
 
 }  // namespace
