@@ -11,6 +11,7 @@
 #include <win32_standin.h>
 #endif
 
+#include <atomic>
 #include <ctime>
 #include <regex>
 #include <thread>
@@ -214,6 +215,56 @@ TEST_F(Logging, ThreadsEightAppendWholeLines) {
     const int t = std::stoi(match[1]);
     EXPECT_EQ(std::stoi(match[2]), next[t]++) << "lines of one thread keep their order";
     EXPECT_EQ(match[3].str(), std::string(100 + t * 37, static_cast<char>('a' + t)));
+  }
+}
+
+// The client library logs from the same threads as the plug-in, through its adapter: both kinds
+// of line at once stay whole, each in its thread's order, the client's without the product tag.
+TEST_F(Logging, ThreadsPluginAndClientLinesAtOnceStayWhole) {
+  setLevel("DEBUG");
+  constexpr int kThreads = 6;
+  constexpr int kLines = 150;
+  NubrixLoggerAdapter adapter;
+  std::atomic<int> atTheLine{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      nubrix::INubrixLogger& client = adapter;
+      const std::string filler(60 + t * 29, static_cast<char>('a' + t));
+      atTheLine.fetch_add(1);
+      while (atTheLine.load() < kThreads) {
+      }
+      for (int i = 0; i < kLines; ++i) {
+        const std::string text = "thread=" + std::to_string(t) + " line=" + std::to_string(i) + " " + filler;
+        if (t % 2 == 0) {
+          logDebug(text.c_str());
+        } else {
+          const std::string tagged = "[nubrix] " + text;
+          if (i % 2 == 0) {
+            client.debug(tagged.c_str());
+          } else {
+            client.error(tagged.c_str());
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  const std::vector<LogEntry> entries = log();
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kThreads * kLines));
+  std::vector<int> next(kThreads, 0);
+  const std::regex shape(R"(\[(Pelorin|nubrix)\] thread=(\d) line=(\d+) ([a-f]+))");
+  for (const LogEntry& entry : entries) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(entry.message, match, shape)) << entry.raw.substr(0, 120);
+    const int t = std::stoi(match[2]);
+    EXPECT_EQ(match[1].str(), t % 2 == 0 ? "Pelorin" : "nubrix") << entry.raw.substr(0, 120);
+    const int i = std::stoi(match[3]);
+    EXPECT_EQ(i, next[t]++) << "lines of one thread keep their order";
+    EXPECT_EQ(entry.tag, t % 2 == 1 && i % 2 == 1 ? "ERROR" : "DEBUG") << entry.raw.substr(0, 120);
+    EXPECT_EQ(match[4].str(), std::string(60 + t * 29, static_cast<char>('a' + t)));
   }
 }
 

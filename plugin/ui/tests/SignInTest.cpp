@@ -5,7 +5,9 @@
 
 #include "ui/GenericErrorDialog.h"
 #include "ui/SignInAttempts.h"
+#include "ui/SignInCompletion.h"
 #include "ui/SignInFailedDialog.h"
+#include "ui/SignOut.h"
 #include "ui/StartDialog.h"
 #include "ui/StartDialogController.h"
 #include "ui/UIFacade.h"
@@ -13,7 +15,9 @@
 #include "core/SessionManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace uitest {
 namespace {
@@ -211,6 +215,37 @@ TEST_F(SignIn, ThreadsALateFailureOfTheCurrentAttemptIsReported) {
   ASSERT_TRUE(eventually([&] { return logged("Error during authentication completion: 401: Unauthorized"); }));
   EXPECT_EQ(sessionManager().accessToken(), "kept") << "tokens stored before the failure stay";
   EXPECT_TRUE(takeSignInFailure());
+}
+
+// Both threads released at once, many times over: the completion storing its tokens and the
+// user signing out. Whichever wins, the user ends signed out, and no failure is reported.
+TEST_F(SignIn, ThreadsASignOutRacingTheCompletionAlwaysLeavesTheUserSignedOut) {
+  client->completionWaits = false;
+  RecordingOpener opener;
+  uiFacade().CreateDialog("GenericError", "GenericError");
+  for (int round = 0; round < 150; ++round) {
+    const std::uint64_t attempt = startSignInAttempt();
+    std::atomic<int> atTheLine{0};
+    const auto go = [&] {
+      atTheLine.fetch_add(1);
+      while (atTheLine.load() < 2) {
+      }
+    };
+    std::thread completion([&] {
+      go();
+      completeAuthentication(client, attempt);
+    });
+    go();
+    SignOutController(uiFacade(), opener, sessionManager(), client, "GenericError").signOut();
+    completion.join();
+    ASSERT_FALSE(sessionManager().hasTokens()) << "round " << round;
+    ASSERT_EQ(sessionManager().getUser(), nullptr) << "round " << round;
+    ASSERT_FALSE(takeSignInFailure()) << "round " << round;
+  }
+  uiFacade().DestroyDialog("GenericError");
+  EXPECT_EQ(client->calls("complete"), 150);
+  EXPECT_EQ(client->calls("logout"), 150);
+  expectClean();
 }
 
 struct UserLookUpCase {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 namespace creohost {
@@ -187,6 +189,134 @@ TEST_F(HostRun, PelorinStartsAndStops) {
                                  "creo-host: user_initialize_plus returned 0", "creo-host: user_terminate_plus called",
                                  "[plug-in log]", "Pelorin integration initialization complete.",
                                  "Integration termination started.", "creo-host: run passed"}));
+}
+
+// The designer's roads through pelorin-creo (bin/pelorin-creo.dll, the stand-in core beside it):
+// creo-host checks each scenario's own steps; here also how the road ended as the designer saw
+// it, that the stop entry ran, and that nothing went wrong on the way.
+struct Road {
+  const char* scenario;      // in host-test/
+  const char* registration;  // in host-test/
+  std::vector<std::string> end;  // in order, in the printed run
+};
+
+void PrintTo(const Road& road, std::ostream* out) {
+  *out << road.scenario;
+}
+
+// The upload roads are played by pelorin_upload_road_tests (PelorinUploadRoadTest.cpp), which
+// also check what reached the service.
+const char* const kUploadRoadScenarios[] = {
+    "pelorin-upload.json",
+    "pelorin-upload-another-workspace.json",
+    "pelorin-upload-refused-file.json",
+    "pelorin-upload-retry.json",
+    "pelorin-upload-session-expired.json",
+    "pelorin-upload-unsupported.json",
+    "pelorin-upload-windchill.json",
+    "pelorin-upload-workspace-gone.json",
+};
+
+// What every failed sign-in ends with: the next press shows SignInFailed, whose button leads back
+// to Start, which the designer closes.
+std::vector<std::string> failedSignInEnd(const std::string& logged) {
+  return {"[press] pelorinRibbonButton", "[dialog] SignInFailed displayed",
+          "ErrorMessageLabel: We couldn't sign you in. Please try again.",
+          "[user] press BackToSignInButton in SignInFailed", "[dialog] Start displayed", "[user] close Start",
+          "[plug-in log]", "Login initiated.", logged, "User requested retry from SignInFailedDialog.",
+          "Displaying start sign-in dialog."};
+}
+
+const char kSignInPage[] = "[browser] window 1, size 50: https://login.pelorin.example/?response_type=code";
+
+const Road kRoads[] = {
+    {"pelorin-sign-in.json",
+     "pelorin.dat",
+     {"[dialog] Loading displayed", "[dialog] Start displayed", "[user] press LoginButton in Start", kSignInPage,
+      "[service] the browser visit completed the sign-in", "[press] pelorinRibbonButton",
+      "[dialog] GenericError displayed", "ErrorMessageLabel: No supported model is currently open.",
+      "[user] close GenericError", "[plug-in log]", "Loading worker completed.", "Login completed.",
+      "User already authenticated. Opening upload dialog.",
+      "Model preparation failed; upload dialog will not be shown."}},
+    {"pelorin-ribbon.json",
+     "pelorin.dat",
+     {"[dialog] Loading displayed", "[dialog] Start displayed", "[user] press LoginButton in Start", kSignInPage,
+      "[service] the browser visit completed the sign-in", "[press] pelorinRibbonButton",
+      "[dialog] GenericError displayed", "[user] close GenericError", "[plug-in log]", "Login completed.",
+      "User already authenticated. Opening upload dialog.", "Generic error dialog closed."}},
+    {"pelorin-sign-in-refused.json", "pelorin.dat",
+     failedSignInEnd("Error during authentication completion: LocalAuthFlowComplete failed: request failed: "
+                     "received non-200 status code: 403: Forbidden")},
+    {"pelorin-sign-in-timeout.json", "pelorin.dat",
+     failedSignInEnd("Error during authentication completion: LocalAuthFlowComplete failed: sign-in timed out "
+                     "after 1 minute(s)")},
+    {"pelorin-sign-in-no-tokens.json", "pelorin.dat",
+     failedSignInEnd("Error during authentication completion: Failed to parse local auth tokens: Missing "
+                     "access_token in response")},
+    {"pelorin-empty-authorization.json",
+     "pelorin.dat",
+     {"[user] press LoginButton in Start", "[press] pelorinRibbonButton", "[dialog] SignInFailed displayed",
+      "ErrorMessageLabel: We couldn't sign you in. Please try again.", "[user] close SignInFailed",
+      "[plug-in log]", "Authorization URL was empty; aborting sign-in flow."}},
+    {"pelorin-no-core.json",
+     "pelorin-no-core.dat",
+     {"[user] press LoginButton in Start", "[press] pelorinRibbonButton", "[dialog] SignInFailed displayed",
+      "[user] close SignInFailed", "[plug-in log]",
+      "Error detected in ContinueAction::OnActivate: Failed to load Sorvak library at "}},
+    {"pelorin-sign-out.json",
+     "pelorin.dat",
+     {"[user] press LoginButton in Start", kSignInPage, "[press] pelorinRibbonButton",
+      "[dialog] GenericError displayed", "[user] press SignOutButton in GenericError",
+      "[browser] window 1, size 50: https://login.pelorin.example/v2/logout?", "[press] pelorinRibbonButton",
+      "[dialog] Start displayed", "[user] close Start", "[plug-in log]", "User signed out.",
+      "Sign-in attempt was superseded; its tokens were discarded.",
+      "User not authenticated. Opening login flow."}},
+};
+
+class PelorinRoad : public HostRun, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(PelorinRoad, EndsAsItsScenarioSays) {
+  const Road& road = GetParam();
+  const Output out = run({pathToUtf8(testFile(road.registration)), pathToUtf8(testFile(road.scenario))});
+  EXPECT_FALSE(out.crashed) << out.text;
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_TRUE(inOrder(out.text, road.end));
+  EXPECT_TRUE(inOrder(out.text, {"creo-host: user_terminate_plus called", "[plug-in log]",
+                                 "Pelorin integration terminated.", "creo-host: run passed"}));
+  for (const char* trouble : {"[problem]", "[left behind]", "[step failed]", "[failure]", "[escaped into Creo]",
+                              "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "runtime error:"}) {
+    EXPECT_EQ(out.text.find(trouble), std::string::npos) << trouble << "\n" << out.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PelorinRoad, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                           // "pelorin-sign-in.json" -> "sign_in"
+                           std::string name = info.param.scenario;
+                           name = name.substr(8, name.size() - 8 - 5);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// Every scenario of pelorin-creo is played by a road test; pelorin-start.json by
+// HostRun.PelorinStartsAndStops.
+TEST(PelorinScenarios, EachIsPlayedByARoadTest) {
+  std::set<std::string> played = {"pelorin-start.json"};
+  for (const Road& road : kRoads) {
+    played.insert(road.scenario);
+  }
+  played.insert(std::begin(kUploadRoadScenarios), std::end(kUploadRoadScenarios));
+  std::vector<std::string> unplayed;
+  for (const auto& entry : fs::directory_iterator(testFile(""))) {
+    const std::string name = pathToUtf8(entry.path().filename());
+    if (name.rfind("pelorin-", 0) == 0 && entry.path().extension() == ".json" && played.count(name) == 0) {
+      unplayed.push_back(name);
+    }
+  }
+  EXPECT_TRUE(unplayed.empty()) << ::testing::PrintToString(unplayed);
+  for (const std::string& name : played) {
+    EXPECT_TRUE(fs::is_regular_file(testFile(name))) << name;
+  }
 }
 
 TEST_F(HostRun, TortureOverTheTestPluginPressIsClean) {
