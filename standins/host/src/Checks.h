@@ -18,4 +18,15 @@ std::vector<std::string> scriptProblems(const RunContext& context);
 // when no press happened.
 std::vector<std::string> leftoverProblems(const RunContext& context);
 
+// What the start entry must leave after a failed call of its own: the result 1, an ERROR line
+// in the plug-in log, no command of the application, no dialog, no toolkit object beyond Creo's
+// own session object (made at the application's first session query). Taken before the start.
+struct StartCheck {
+  std::vector<std::string> commandsBefore;
+  long objectsBefore = 0;
+  std::string failedCall;
+};
+
+std::vector<std::string> startProblems(const StartCheck& check, const RunContext& context, int startResult);
+
 }  // namespace creohost

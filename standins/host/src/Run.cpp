@@ -11,11 +11,9 @@
 #include "Transcript.h"
 
 #include <creo_standin/Calls.h>
-#include <creo_standin/Dialogs.h>
 #include <creo_standin/TextDirectory.h>
 #include <creo_standin/World.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -54,41 +52,6 @@ std::string failedCallText(std::uint64_t number) {
     }
   }
   return "call " + std::to_string(number) + " never made";
-}
-
-// What the start entry must leave after a failed call of its own: the result 1, an ERROR line
-// in the plug-in log, no command of the application, no dialog, no toolkit object beyond Creo's
-// own session object (made at the application's first session query).
-struct StartCheck {
-  std::vector<std::string> commandsBefore;
-  long objectsBefore = 0;
-  std::string failedCall;
-};
-
-std::vector<std::string> startProblems(const StartCheck& check, const RunContext& context, int startResult) {
-  std::vector<std::string> problems;
-  if (startResult != 1) {
-    problems.push_back("the start entry returned " + std::to_string(startResult) + ", not 1");
-  }
-  const std::string log = readFileText(context.pluginLog).value_or(std::string());
-  if (log.find("] [ERROR] ") == std::string::npos) {
-    problems.push_back("no ERROR line in the plug-in log");
-  }
-  for (const std::string& name : creostandin::commandNames()) {
-    if (std::find(check.commandsBefore.begin(), check.commandsBefore.end(), name) == check.commandsBefore.end()) {
-      problems.push_back("UI command left: " + name);
-    }
-  }
-  for (const std::string& name : creostandin::dialogs::existingDialogs()) {
-    problems.push_back("dialog left: " + name);
-  }
-  const long objects = creostandin::liveObjects();
-  if (objects > check.objectsBefore + 1 || creostandin::outstandingSessionHandles() != 0) {
-    problems.push_back("toolkit objects alive: " + std::to_string(objects) + ", before the start " +
-                       std::to_string(check.objectsBefore) + ", session handles held " +
-                       std::to_string(creostandin::outstandingSessionHandles()));
-  }
-  return problems;
 }
 
 std::string failedCoreCallText(std::uint64_t number) {
