@@ -44,6 +44,21 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The rest of the first line that starts with `prefix` (without a carriage return).
+std::string lineAfter(const std::string& text, const std::string& prefix) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      line = line.substr(prefix.size());
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+      }
+      return line;
+    }
+  }
+  return "(no such line)";
+}
+
 // One upload request as the service core received it.
 struct UploadRequest {
   json document;
@@ -220,8 +235,8 @@ TEST_F(UploadRoad, AssemblyAndDrawingFromSignInToTheBrowser) {
   EXPECT_TRUE(sessionDirectories().empty()) << "every attempt's staging is removed";
   EXPECT_NE(out.find("Background (Upload) thread terminated"), std::string::npos);
   // What the torture passes count: the same on every run, however the threads are timed.
-  EXPECT_NE(out.find("creo-host: toolkit calls of the start entry: 6\n"), std::string::npos);
-  EXPECT_NE(out.find("creo-host: service-core calls from the first press on: 14\n"), std::string::npos);
+  EXPECT_EQ(lineAfter(out, "creo-host: toolkit calls of the start entry: "), "6");
+  EXPECT_EQ(lineAfter(out, "creo-host: service-core calls from the first press on: "), "14");
 }
 
 // One run of each torture pass over the road: a failed service-core call and a failed toolkit
