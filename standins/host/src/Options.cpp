@@ -11,8 +11,23 @@ const char* usageText() {
          "                      failing that call, each run in a child process\n"
          "  --fail-kind <kind>  the fault: a toolkit exception class name, \"runtime\" or\n"
          "                      \"processor\" (default pfcXToolkitGeneralError)\n"
-         "  --fail-call <k>     fail toolkit call k, counted from the first press (one torture run)\n";
+         "  --fail-call <k>     fail toolkit call k, counted from the first press (one torture run)\n"
+         "  --fail-core-call <k>  fail service-core call k, counted from the first press (one\n"
+         "                      torture run)\n"
+         "  --fail-start-call <k> fail toolkit call k of the start entry (one torture run)\n";
 }
+
+namespace {
+
+std::uint64_t callNumber(const std::string& option, const std::string& number) {
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 18 ||
+      std::stoull(number) == 0) {
+    throw UsageError(option + " takes a call number from 1 on, not \"" + number + "\"");
+  }
+  return std::stoull(number);
+}
+
+}  // namespace
 
 HostOptions parseOptions(const std::vector<std::string>& arguments) {
   HostOptions options;
@@ -41,12 +56,11 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--fail-kind needs a kind");
       }
     } else if (argument == "--fail-call") {
-      const std::string& number = value();
-      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
-          number.size() > 18 || std::stoull(number) == 0) {
-        throw UsageError("--fail-call takes a call number from 1 on, not \"" + number + "\"");
-      }
-      options.failCall = std::stoull(number);
+      options.failCall = callNumber(argument, value());
+    } else if (argument == "--fail-core-call") {
+      options.failCoreCall = callNumber(argument, value());
+    } else if (argument == "--fail-start-call") {
+      options.failStartCall = callNumber(argument, value());
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else {
@@ -62,8 +76,10 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
   if (positional.size() > 2) {
     throw UsageError("too many arguments: " + positional[2]);
   }
-  if (options.torture && options.failCall != 0) {
-    throw UsageError("--torture and --fail-call exclude each other");
+  const int modes = (options.torture ? 1 : 0) + (options.failCall != 0 ? 1 : 0) +
+                    (options.failCoreCall != 0 ? 1 : 0) + (options.failStartCall != 0 ? 1 : 0);
+  if (modes > 1) {
+    throw UsageError("--torture, --fail-call, --fail-core-call and --fail-start-call exclude each other");
   }
   options.registration = positional[0];
   if (positional.size() == 2) {

@@ -16,7 +16,9 @@ struct HostOptions {
   bool printLog = false;
   bool printCalls = false;
   bool torture = false;
-  std::uint64_t failCall = 0;  // 0: none
+  std::uint64_t failCall = 0;      // 0: none
+  std::uint64_t failCoreCall = 0;  // 0: none
+  std::uint64_t failStartCall = 0;  // 0: none
   std::string failKind = "pfcXToolkitGeneralError";
   bool help = false;
 };
@@ -25,6 +27,11 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// One torture run: one of the fail options is set.
+inline bool tortureRun(const HostOptions& options) {
+  return options.failCall != 0 || options.failCoreCall != 0 || options.failStartCall != 0;
+}
 
 // `arguments` without the program name.
 HostOptions parseOptions(const std::vector<std::string>& arguments);

@@ -40,6 +40,16 @@ void beforeFirstPress(RunContext& context) {
   if (context.failCall != 0) {
     creostandin::failCallNumber(context.failCall, context.fault);
   }
+  // The core counts from here, or from its load when the plug-in loads it later: a core that is
+  // not loaded yet takes the numbered fault from the environment at its first use.
+  if (service::loaded()) {
+    service::markCallCount();
+    if (context.failCoreCall != 0 && !service::failCallNumber(context.failCoreCall)) {
+      context.transcript.line("creo-host: the service core refused the numbered fault");
+    }
+  } else if (context.failCoreCall != 0) {
+    setEnvironment("SORVAK_STANDIN_FAIL_CALL", std::to_string(context.failCoreCall));
+  }
 }
 
 void press(const Step& step, std::size_t index, RunContext& context) {

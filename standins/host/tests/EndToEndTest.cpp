@@ -342,5 +342,20 @@ TEST_F(HostRun, TortureFindsADialogLeftAfterAFault) {
   EXPECT_EQ(out.text.find("CRASHED"), std::string::npos) << out.text;
 }
 
+// The test plug-in's start fails quietly (no plug-in log): a start-entry run reports it dirty.
+TEST_F(HostRun, AStartRunWithoutAnErrorLineIsDirty) {
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(testFile("test-plugin-sign-in.json")),
+                          "--fail-start-call", "2"});
+  EXPECT_EQ(out.exitCode, 10) << out.text;
+  EXPECT_TRUE(inOrder(out.text, {"creo-host: user_initialize_plus returned 1",
+                                 "creo-host: toolkit calls of the start entry: 2",
+                                 "[start check] no ERROR line in the plug-in log",
+                                 "creo-host: torture run result: dirty; start call 2 "
+                                 "pfcSession::RibbonDefinitionfileLoad (toolkitribbonui.rbn)"}))
+      << out.text;
+  EXPECT_EQ(out.text.find("[start check] UI command left"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("[press]"), std::string::npos) << out.text;
+}
+
 }  // namespace
 }  // namespace creohost
