@@ -23,6 +23,41 @@ std::filesystem::path withGenericSeparators(const std::filesystem::path& path) {
 #endif
 }
 
+template <class Char>
+bool isSeparator(Char ch) {
+  return ch == Char('/') || ch == Char('\\');
+}
+
+// The path's text with "/" for every separator and one for each run of them: paths equal element
+// by element give the same key. A leading pair before a name is a network root name on Windows
+// ("\\server\share") and is kept as a pair there.
+std::filesystem::path::string_type pathKey(const std::filesystem::path& path) {
+  using Char = std::filesystem::path::value_type;
+  const std::filesystem::path::string_type& text = path.native();
+  std::filesystem::path::string_type key;
+  key.reserve(text.size());
+  std::size_t index = 0;
+#ifdef _WIN32
+  if (text.size() > 2 && isSeparator(text[0]) && isSeparator(text[1]) && !isSeparator(text[2])) {
+    key += Char('/');
+    key += Char('/');
+    index = 2;
+  }
+#endif
+  bool afterSeparator = false;
+  for (; index < text.size(); ++index) {
+    const Char ch = text[index];
+    if (!isSeparator(ch)) {
+      key += ch;
+      afterSeparator = false;
+    } else if (!afterSeparator) {
+      key += Char('/');
+      afterSeparator = true;
+    }
+  }
+  return key;
+}
+
 }  // namespace
 
 std::string toLowerAscii(std::string text) {
@@ -54,9 +89,9 @@ bool containsPath(const std::vector<std::filesystem::path>& paths, const std::fi
 }
 
 bool PathSet::insert(const std::filesystem::path& path) {
-  return paths_.insert(withGenericSeparators(path)).second;
+  return keys_.insert(pathKey(path)).second;
 }
 
 bool PathSet::contains(const std::filesystem::path& path) const {
-  return paths_.count(withGenericSeparators(path)) != 0;
+  return keys_.count(pathKey(path)) != 0;
 }
