@@ -29,24 +29,15 @@ bool isSeparator(Char ch) {
 }
 
 // The path's text with "/" for every separator and one for each run of them: paths equal element
-// by element give the same key. A leading pair before a name is a network root name on Windows
-// ("\\server\share") and is kept as a pair there.
+// by element give the same key (a leading pair of separators counts as one in that comparison,
+// on both lanes).
 std::filesystem::path::string_type pathKey(const std::filesystem::path& path) {
   using Char = std::filesystem::path::value_type;
   const std::filesystem::path::string_type& text = path.native();
   std::filesystem::path::string_type key;
   key.reserve(text.size());
-  std::size_t index = 0;
-#ifdef _WIN32
-  if (text.size() > 2 && isSeparator(text[0]) && isSeparator(text[1]) && !isSeparator(text[2])) {
-    key += Char('/');
-    key += Char('/');
-    index = 2;
-  }
-#endif
   bool afterSeparator = false;
-  for (; index < text.size(); ++index) {
-    const Char ch = text[index];
+  for (const Char ch : text) {
     if (!isSeparator(ch)) {
       key += ch;
       afterSeparator = false;
