@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,20 +153,23 @@ void clearTarget(const struct stat& from, const fs::path& source, const fs::path
   }
 }
 
-// The kernel copies the bytes (one call for most files, as cp does); a file system that cannot
-// is copied through a buffer from where the kernel stopped.
+// The kernel copies the bytes, in one call for most files: copy_file_range as cp does (same file
+// system), else sendfile (any two files); what neither copies goes through a buffer, from where
+// they stopped.
 bool copyBytes(int in, int out, std::uint64_t size, std::error_code& error) {
   std::uint64_t copied = 0;
-  while (copied < size) {
-    const ssize_t count = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
-    if (count > 0) {
-      copied += static_cast<std::uint64_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
+  const auto copyInKernel = [&](auto call) {
+    while (copied < size) {
+      const ssize_t count = call(static_cast<size_t>(size - copied));
+      if (count > 0) {
+        copied += static_cast<std::uint64_t>(count);
+      } else if (count == 0 || errno != EINTR) {
+        return;
+      }
     }
-  }
+  };
+  copyInKernel([&](size_t rest) { return ::copy_file_range(in, nullptr, out, nullptr, rest, 0); });
+  copyInKernel([&](size_t rest) { return ::sendfile(out, in, nullptr, rest); });
   if (copied == size) {
     return true;
   }

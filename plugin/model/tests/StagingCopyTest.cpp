@@ -8,6 +8,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <functional>
@@ -49,6 +50,24 @@ TEST_F(StagingCopy, CopiesAnyContentExactly) {
     EXPECT_EQ(coretest::readTextFile(source()), content);
   }
 }
+
+#ifndef _WIN32
+// A designer's folder on another file system than the staging directory (the kernel's in-place
+// copy refuses that; the copy must still be whole).
+TEST_F(StagingCopy, CopiesFromAnotherFileSystem) {
+  const fs::path memory = "/dev/shm";
+  if (!fs::is_directory(memory)) {
+    GTEST_SKIP() << "no memory file system here";
+  }
+  const fs::path elsewhere = memory / ("staging-copy-" + std::to_string(::getpid()));
+  fs::create_directories(elsewhere);
+  const std::string content(200 * 1024 + 3, 'm');
+  coretest::writeTextFile(elsewhere / "gear.prt.2", content);
+  copyIntoStaging(elsewhere / "gear.prt.2", staging() / "gear.prt.2");
+  fs::remove_all(elsewhere);
+  EXPECT_EQ(coretest::readTextFile(staging() / "gear.prt.2"), content);
+}
+#endif
 
 // What lies at the target before the copy; the copy replaces it (never writing through it) and
 // the designer's notes are never written.
