@@ -174,7 +174,7 @@ fs::path resolveBaseTempDirectory() {
   return resolveBase(workingDirectoryFallback);
 }
 
-fs::path baseTempDirectory() {
+const fs::path& baseTempDirectory() {
   if (!baseDirectory) {
     bool workingDirectoryFallback = false;
     baseDirectory = resolveBase(workingDirectoryFallback);
@@ -216,7 +216,7 @@ void ensureExistingDirectory(const fs::path& path) {
 
 fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
   SpinLock guard;
-  const fs::path base = baseTempDirectory();
+  const fs::path& base = baseTempDirectory();
   const std::string key = requestedKey.empty() ? std::string(kDefaultScope) : requestedKey;
   const bool changed = scopeKey && *scopeKey != key;
 
