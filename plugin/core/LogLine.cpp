@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <iomanip>
 #include <mutex>
 #include <vector>
 
@@ -58,10 +57,21 @@ std::string utcOffset(std::time_t t, const std::tm& local) {
 
 }  // namespace
 
+// What std::quoted writes (a double quote, each double quote and backslash escaped with a
+// backslash, a double quote), without the streams it builds.
 std::string logdetail::quotedPath(const std::filesystem::path& path) {
-  std::ostringstream out;
-  out << std::quoted(pathToUtf8(path));
-  return out.str();
+  const std::string text = pathToUtf8(path);
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  for (const char ch : text) {
+    if (ch == '"' || ch == '\\') {
+      quoted += '\\';
+    }
+    quoted += ch;
+  }
+  quoted += '"';
+  return quoted;
 }
 
 std::string formatLogLine(const char* tag, const char* message) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 enum class LogLevel : std::int32_t { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
@@ -36,20 +38,41 @@ namespace logdetail {
 
 std::string quotedPath(const std::filesystem::path& path);
 
+// Each part in its standard output-stream form, appended to the message as text: a message is
+// built for every call whatever the level, several per staged file, and a stream per message
+// would cost more than the rest of that file's bookkeeping. Kinds without a form of their own
+// here go through a stream.
 template <class T>
-void appendPart(std::ostream& out, const T& value) {
-  out << value;
+void appendPart(std::string& out, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out += value ? '1' : '0';
+  } else if constexpr (std::is_same_v<T, char>) {
+    out += value;
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
+                       !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>) {
+    out += std::to_string(value);
+  } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+    if (value != nullptr) {
+      out += value;
+    }
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    out += std::string_view(value);
+  } else {
+    std::ostringstream stream;
+    stream << value;
+    out += stream.str();
+  }
 }
 
-inline void appendPart(std::ostream& out, const std::filesystem::path& path) {
-  out << quotedPath(path);
+inline void appendPart(std::string& out, const std::filesystem::path& path) {
+  out += quotedPath(path);
 }
 
 template <class... Parts>
 std::string compose(const Parts&... parts) {
-  std::ostringstream out;
+  std::string out;
   (appendPart(out, parts), ...);
-  return out.str();
+  return out;
 }
 
 }  // namespace logdetail

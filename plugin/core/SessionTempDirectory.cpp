@@ -63,10 +63,15 @@ std::uint64_t fnv1a(std::uint32_t value) {
   return hash;
 }
 
+// Whether the directory is there (links followed) and holds an owner marker: one look-up.
+bool hasOwnerMarker(const fs::path& directory) {
+  std::error_code error;
+  return fs::exists(directory / kOwnerMarkerName, error);
+}
+
 // A directory made again under the same name gets its owner marker again.
 void ensureOwnerMarker(const fs::path& directory) {
-  std::error_code error;
-  if (!fs::exists(directory / kOwnerMarkerName, error) && !writeOwnerMarker(directory)) {
+  if (!hasOwnerMarker(directory) && !writeOwnerMarker(directory)) {
     logWarning("Failed to write the owner marker of session temp directory: path=", directory);
   }
 }
@@ -169,7 +174,7 @@ fs::path resolveBaseTempDirectory() {
   return resolveBase(workingDirectoryFallback);
 }
 
-fs::path baseTempDirectory() {
+const fs::path& baseTempDirectory() {
   if (!baseDirectory) {
     bool workingDirectoryFallback = false;
     baseDirectory = resolveBase(workingDirectoryFallback);
@@ -211,7 +216,7 @@ void ensureExistingDirectory(const fs::path& path) {
 
 fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
   SpinLock guard;
-  const fs::path base = baseTempDirectory();
+  const fs::path& base = baseTempDirectory();
   const std::string key = requestedKey.empty() ? std::string(kDefaultScope) : requestedKey;
   const bool changed = scopeKey && *scopeKey != key;
 
@@ -219,6 +224,11 @@ fs::path getScopedSessionTempDirectory(const std::string& requestedKey) {
     logDebug("Allocating session temp directory for new scope.");
   } else if (!changed) {
     const fs::path current = sessionTempDirectoryPath();
+    // Asked once per staged model: one look-up answers the common case, since a marker inside
+    // means the directory is there (links followed, as below) and still holds its marker.
+    if (hasOwnerMarker(current)) {
+      return current;
+    }
     std::error_code statusError;
     if (fs::symlink_status(current, statusError).type() == fs::file_type::not_found) {
       std::error_code error;

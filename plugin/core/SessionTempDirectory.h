@@ -19,7 +19,8 @@ void cleanupStaleTempDirectories();
 
 void ensureExistingDirectory(const std::filesystem::path& path);
 std::string makeSessionId();
-std::filesystem::path baseTempDirectory();
+// Resolved on first use and kept for the life of the process (so the reference stays valid).
+const std::filesystem::path& baseTempDirectory();
 std::filesystem::path resolveBaseTempDirectory();
 bool isTrueValue(const std::string& text);
 // Whether the base is Creo's working directory because no temporary-files directory could be

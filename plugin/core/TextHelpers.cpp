@@ -23,6 +23,32 @@ std::filesystem::path withGenericSeparators(const std::filesystem::path& path) {
 #endif
 }
 
+template <class Char>
+bool isSeparator(Char ch) {
+  return ch == Char('/') || ch == Char('\\');
+}
+
+// The path's text with "/" for every separator and one for each run of them: paths equal element
+// by element give the same key (a leading pair of separators counts as one in that comparison,
+// on both lanes).
+std::filesystem::path::string_type pathKey(const std::filesystem::path& path) {
+  using Char = std::filesystem::path::value_type;
+  const std::filesystem::path::string_type& text = path.native();
+  std::filesystem::path::string_type key;
+  key.reserve(text.size());
+  bool afterSeparator = false;
+  for (const Char ch : text) {
+    if (!isSeparator(ch)) {
+      key += ch;
+      afterSeparator = false;
+    } else if (!afterSeparator) {
+      key += Char('/');
+      afterSeparator = true;
+    }
+  }
+  return key;
+}
+
 }  // namespace
 
 std::string toLowerAscii(std::string text) {
@@ -54,9 +80,9 @@ bool containsPath(const std::vector<std::filesystem::path>& paths, const std::fi
 }
 
 bool PathSet::insert(const std::filesystem::path& path) {
-  return paths_.insert(withGenericSeparators(path)).second;
+  return keys_.insert(pathKey(path)).second;
 }
 
 bool PathSet::contains(const std::filesystem::path& path) const {
-  return paths_.count(withGenericSeparators(path)) != 0;
+  return keys_.count(pathKey(path)) != 0;
 }

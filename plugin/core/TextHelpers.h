@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // A to Z lower-cased; every other byte kept (no locale, no UTF-8 awareness).
@@ -17,15 +17,16 @@ std::string stripVersionSuffix(const std::string& name);
 bool containsPath(const std::vector<std::filesystem::path>& paths, const std::filesystem::path& path);
 
 // A set of paths with containsPath's meaning of equality (lexical, "\" and "/" alike), answering
-// membership in logarithmic time.
+// membership in constant time on average: each path is held as one key text in which equal paths
+// are equal texts.
 class PathSet {
  public:
   // True when the path was not yet held.
   bool insert(const std::filesystem::path& path);
   bool contains(const std::filesystem::path& path) const;
-  void clear() { paths_.clear(); }
-  std::size_t size() const { return paths_.size(); }
+  void clear() { keys_.clear(); }
+  std::size_t size() const { return keys_.size(); }
 
  private:
-  std::set<std::filesystem::path> paths_;
+  std::unordered_set<std::filesystem::path::string_type> keys_;
 };

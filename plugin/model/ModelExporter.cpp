@@ -39,10 +39,14 @@ bool ModelExporter::markStaged(const std::string& first, const std::string& seco
 // path, family-table flags): the full metadata would walk every sub-assembly again at each level.
 const ModelMetadata& ModelExporter::metadataOf(const wfcWModel_ptr& model, const std::string& fileName,
                                                const std::string& origin) {
-  const std::string key = makeStagedKey(fileName, origin);
-  const auto found = metadataByModel.find(key);
-  if (found != metadataByModel.end()) {
-    return found->second;
+  const auto [entry, added] = metadataByModel.try_emplace(makeStagedKey(fileName, origin));
+  if (added) {
+    try {
+      entry->second = getStagingMetadata(model);
+    } catch (...) {
+      metadataByModel.erase(entry);
+      throw;
+    }
   }
-  return metadataByModel.emplace(key, getStagingMetadata(model)).first->second;
+  return entry->second;
 }

@@ -192,7 +192,8 @@ std::optional<std::filesystem::path> resolveModelPath(const wfcWModel_ptr& model
     return std::nullopt;
   }
   const std::filesystem::path path = pathFromUtf8(origin);
-  if (std::filesystem::exists(path) && std::filesystem::is_regular_file(path)) {
+  // One status query (the throwing form: not found means absent, any other error is thrown).
+  if (std::filesystem::is_regular_file(std::filesystem::status(path))) {
     logDebug("Model path resolved.");
     return path;
   }

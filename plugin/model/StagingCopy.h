@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
-// Copies `source` to `target`, replacing a file there. What is at the target is removed first
-// (a link itself, never what it points to), so the copy never writes through it to somewhere
-// outside the staging directory. Throws std::filesystem::filesystem_error.
+// Copies `source` (links followed) to `target`, replacing a regular file or a link there. The
+// copy is always made as a new file: a link at the target is removed itself, never written
+// through, and a regular file is removed before it is replaced, so a hard link to a file outside
+// the staging directory is not written either. Anything else at the target (a directory, a pipe,
+// a device) and a target that is the source file itself are refused and left as they are.
+// Throws std::filesystem::filesystem_error.
 void copyIntoStaging(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -1,5 +1,8 @@
 #include "StagingNames.h"
 
+#ifdef _WIN32
+#include "core/FileRemoval.h"
+#endif
 #include "core/WideText.h"
 
 #include <system_error>
@@ -18,19 +21,19 @@ std::optional<std::filesystem::path> stagingPathFor(const std::filesystem::path&
   return directory / pathFromUtf8(name);
 }
 
-bool isRegularFileInside(const std::filesystem::path& file, const std::filesystem::path& directory) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error) || error) {
-    return false;
+StagedEntry stagedEntryAt(const std::filesystem::path& path) {
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return StagedEntry::Missing;
   }
-  const auto inner = std::filesystem::weakly_canonical(file, error);
-  if (error) {
-    return false;
+  if (!std::filesystem::is_regular_file(status)) {
+    return StagedEntry::InTheWay;
   }
-  const auto outer = std::filesystem::weakly_canonical(directory, error);
-  if (error) {
-    return false;
+#ifdef _WIN32
+  // The library's link status does not tell links and junctions here; their attribute does.
+  if (isLinkOrJunction(path)) {
+    return StagedEntry::InTheWay;
   }
-  const auto relative = inner.lexically_relative(outer);
-  return !relative.empty() && *relative.begin() != ".." && relative != ".";
+#endif
+  return StagedEntry::RegularFile;
 }

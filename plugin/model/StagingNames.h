@@ -10,6 +10,9 @@
 bool isPlainPathElement(const std::string& name);
 // directory / name (from UTF-8) when the name is one plain path element, else nothing.
 std::optional<std::filesystem::path> stagingPathFor(const std::filesystem::path& directory, const std::string& name);
-// A regular file (links followed) that lies inside the directory, lexically after normalising
-// both; never throws.
-bool isRegularFileInside(const std::filesystem::path& file, const std::filesystem::path& directory);
+// What lies at a staging path: nothing, a regular file itself (never a link or junction to one,
+// wherever it points), or something else in the way. One look-up that does not follow links (two
+// on Windows, where junctions show only in the attributes). Throws
+// std::filesystem::filesystem_error when the look-up fails for another reason than absence.
+enum class StagedEntry { Missing, RegularFile, InTheWay };
+StagedEntry stagedEntryAt(const std::filesystem::path& path);

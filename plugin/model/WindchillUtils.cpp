@@ -102,10 +102,11 @@ std::optional<std::filesystem::path> ensureLocalCopy(const wfcWSession_ptr& sess
                                                      const std::filesystem::path& directory) {
   const std::string localName = localFileNameFromOrigin(wsOrigin);
   const auto candidate = stagingPathFor(directory, localName);
-  // Only a regular file that really lies in the directory is taken for a copy made earlier. A link
-  // or directory in its place is neither reused nor copied over: the copy would write through it.
-  if (candidate && std::filesystem::exists(std::filesystem::symlink_status(*candidate))) {
-    if (!isRegularFileInside(*candidate, directory)) {
+  // Only a regular file itself is taken for a copy made earlier. A link (wherever it points) or a
+  // directory in its place is neither reused nor copied over: the copy would write through it.
+  const StagedEntry existing = candidate ? stagedEntryAt(*candidate) : StagedEntry::Missing;
+  if (existing != StagedEntry::Missing) {
+    if (existing != StagedEntry::RegularFile) {
       logError("WindchillUtils: something other than a staged file is in the way; cannot copy Windchill model: ",
                pathToUtf8(*candidate));
       return std::nullopt;
@@ -174,8 +175,9 @@ std::optional<std::filesystem::path> copyFromWorkspace(const wfcWSession_ptr& se
 std::optional<std::filesystem::path> stageToExplicitPath(const wfcWSession_ptr& session, const std::string& wsOrigin,
                                                          const std::string& modelFileName,
                                                          const std::filesystem::path& target) {
-  if (std::filesystem::exists(std::filesystem::symlink_status(target))) {
-    if (!isRegularFileInside(target, target.parent_path())) {
+  const StagedEntry existing = stagedEntryAt(target);
+  if (existing != StagedEntry::Missing) {
+    if (existing != StagedEntry::RegularFile) {
       logError("WindchillUtils: something other than a staged file is in the way; cannot copy Windchill model: ",
                pathToUtf8(target));
       return std::nullopt;

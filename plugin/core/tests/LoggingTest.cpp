@@ -14,6 +14,8 @@
 #include <atomic>
 #include <ctime>
 #include <regex>
+#include <sstream>
+#include <string_view>
 #include <thread>
 
 using coretest::CoreTest;
@@ -152,6 +154,20 @@ TEST_F(Logging, VariadicFormsStreamEveryPartIntoOneMessage) {
   EXPECT_EQ(coretest::messagesOf(log()),
             std::vector<std::string>{"path=\"dir \\\"q\\\"/f.prt\", n=42, u=18446744073709551615, neg=-7, flag=1, "
                                      "off=0, s=text"});
+}
+
+// Parts are appended as text without a stream; every kind must still read as the stream writes it.
+TEST_F(Logging, EveryKindOfPartReadsAsTheStreamWritesIt) {
+  const char* pointer = "pointer";
+  char buffer[] = "buffer";
+  const std::string withNul("a\0b", 3);
+  const unsigned long code = 4294967295UL;
+  const short little = -3;
+  const unsigned char byte = 'B';
+  std::ostringstream expected;
+  expected << pointer << buffer << withNul << 'c' << byte << little << code << 2.5 << 1e-7 << std::string_view("view");
+  EXPECT_EQ(logdetail::compose(pointer, buffer, withNul, 'c', byte, little, code, 2.5, 1e-7, std::string_view("view")),
+            expected.str());
 }
 
 TEST_F(Logging, PathsAreQuotedWithBackslashesAndQuotesEscaped) {

@@ -87,6 +87,15 @@ TEST_F(SessionTempDirectory, SameKeyReusesTheDirectoryAndANewKeyRotates) {
   EXPECT_EQ(lines, expected);
 }
 
+TEST_F(SessionTempDirectory, AMarkerRemovedFromTheCurrentDirectoryIsWrittenAgain) {
+  const fs::path current = getScopedSessionTempDirectory("k");
+  coretest::writeTextFile(current / "bolt.prt.3", "staged");
+  fs::remove(current / kOwnerMarkerName);
+  EXPECT_EQ(getScopedSessionTempDirectory("k"), current);
+  EXPECT_TRUE(ownerIsRunning(current));
+  EXPECT_EQ(coretest::readTextFile(current / "bolt.prt.3"), "staged");
+}
+
 TEST_F(SessionTempDirectory, EmptyKeyIsTheDefaultScope) {
   const fs::path empty = getScopedSessionTempDirectory("");
   EXPECT_EQ(getScopedSessionTempDirectory("__default__"), empty);

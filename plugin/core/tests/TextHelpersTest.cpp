@@ -1,4 +1,4 @@
-// toLowerAscii, stripVersionSuffix and containsPath.
+// toLowerAscii, stripVersionSuffix, containsPath and PathSet.
 #include "TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,30 @@ TEST(TextHelpers, ContainsPathComparesLexicallyWithBothSeparators) {
     EXPECT_EQ(containsPath(list, c.path), c.found) << c.path.string();
   }
   EXPECT_FALSE(containsPath({}, "a"));
+}
+
+// PathSet holds paths as key texts; whatever two spellings are, it must answer as containsPath.
+TEST(TextHelpers, PathSetAnswersAsContainsPath) {
+  const std::vector<std::filesystem::path> spellings = {
+      "C:\\work\\asm\\top.asm", "C:/work/asm/top.asm", "C:/work//asm/top.asm", "C:/Work/asm/top.asm",
+      "C:work/asm/top.asm", "C:/work/asm/top.asm/", "C:/work/asm/top.asm//", "C:/work/asm", "rel/part.prt",
+      "rel\\part.prt", "./rel/part.prt", "rel/./part.prt", "/abs/part.prt", "//abs/part.prt", "///abs/part.prt",
+      "\\\\server\\share\\a.prt", "//server/share/a.prt", "/server/share/a.prt", "", "/", "//", "a", "a/"};
+  for (const auto& held : spellings) {
+    PathSet set;
+    EXPECT_TRUE(set.insert(held)) << held;
+    for (const auto& asked : spellings) {
+      EXPECT_EQ(set.contains(asked), containsPath({held}, asked)) << held << " holding, asked " << asked;
+      EXPECT_EQ(set.insert(asked), !containsPath({held}, asked)) << held << " holding, inserting " << asked;
+      set.clear();
+      set.insert(held);
+    }
+  }
+  PathSet set;
+  EXPECT_TRUE(set.insert("C:/work/bolt.prt"));
+  EXPECT_FALSE(set.insert("C:\\work\\bolt.prt"));
+  EXPECT_TRUE(set.insert("C:/work/nut.prt"));
+  EXPECT_EQ(set.size(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ add_executable(pelorin_export_tests
   ExportDispatchTest.cpp
   ExporterRecordsTest.cpp
   FamilyTableStagingTest.cpp
+  StagingCopyTest.cpp
   WindchillStagingTest.cpp
 )
 target_include_directories(pelorin_export_tests PRIVATE ${PROJECT_SOURCE_DIR}/plugin/core/tests)

@@ -110,6 +110,14 @@ TEST_F(Windchill, ALinkToAFileElsewhereIsNotTakenForACopy) {
   fs::create_symlink(secret, target);
   EXPECT_FALSE(stageToExplicitPath(session(), origin, "WHEEL.PRT", target));
   EXPECT_EQ(coretest::readTextFile(secret), "not for upload");
+  // Nor a link to a file beside it in the same folder: only a file itself is a copy made earlier.
+  const fs::path beside = folder() / "other.prt";
+  coretest::writeTextFile(beside, "another model");
+  fs::remove(folder() / "wheel.prt");
+  fs::create_symlink(beside, folder() / "wheel.prt");
+  EXPECT_FALSE(ensureLocalCopy(session(), origin, "WHEEL.PRT", folder()));
+  EXPECT_EQ(creostandin::workspaceCopyCount(origin), 0);
+  EXPECT_EQ(coretest::readTextFile(beside), "another model");
 }
 
 TEST_F(Windchill, CopyFailuresAreLoggedByKindAndGiveNothing) {
