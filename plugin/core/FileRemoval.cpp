@@ -19,6 +19,30 @@ bool isLinkOrJunction(const fs::path& path) {
 #endif
 }
 
+namespace {
+
+bool removeFile(const fs::path& path, std::error_code& error) {
+  if (fs::remove(path, error)) {
+    return true;
+  }
+#ifdef _WIN32
+  // Copies keep a model's read-only attribute (a checked-in or released file often has it), and
+  // DeleteFileW refuses such a file: clear the attribute of our own copy and try once more.
+  if (error) {
+    const std::wstring wide = pathToWide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+      error.clear();
+      return fs::remove(path, error);
+    }
+  }
+#endif
+  return false;
+}
+
+}  // namespace
+
 std::uintmax_t removeTreeWithoutFollowingLinks(const fs::path& path, std::error_code& error) {
   error.clear();
   if (isLinkOrJunction(path)) {
@@ -33,7 +57,7 @@ std::uintmax_t removeTreeWithoutFollowingLinks(const fs::path& path, std::error_
     return 0;
   }
   if (status.type() != fs::file_type::directory) {
-    return fs::remove(path, error) ? 1 : 0;
+    return removeFile(path, error) ? 1 : 0;
   }
   std::vector<fs::path> children;
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {

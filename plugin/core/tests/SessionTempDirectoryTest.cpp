@@ -138,6 +138,17 @@ TEST_F(SessionTempDirectory, CleanupRemovesTheCurrentDirectoryAndForgetsIt) {
   EXPECT_NE(getScopedSessionTempDirectory("k"), current);
 }
 
+TEST_F(SessionTempDirectory, CleanupRemovesReadOnlyCopies) {
+  const fs::path current = getScopedSessionTempDirectory("k");
+  const fs::path copy = current / "released.prt";
+  coretest::writeTextFile(copy, "a released model keeps its read-only attribute on its copy");
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  cleanupSessionTempDirectory();
+  EXPECT_FALSE(fs::exists(current));
+  EXPECT_TRUE(coretest::anyMessageContains(
+      log(), "Session temp directory cleaned: path=" + pathToUtf8(current) + ", removed_entries=2"));
+}
+
 TEST_F(SessionTempDirectory, RetainPropertyKeepsEveryDirectory) {
   useProperties("pelorin_creo_retain_temp_files=True\n");
   const fs::path first = getScopedSessionTempDirectory("a");
