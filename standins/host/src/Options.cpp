@@ -11,8 +11,24 @@ const char* usageText() {
          "                      failing that call, each run in a child process\n"
          "  --fail-kind <kind>  the fault: a toolkit exception class name, \"runtime\" or\n"
          "                      \"processor\" (default pfcXToolkitGeneralError)\n"
-         "  --fail-call <k>     fail toolkit call k, counted from the first press (one torture run)\n";
+         "  --jobs <n>          torture: run n children at once (default: the number of cores)\n"
+         "  --torture-every <k> torture: fail only calls k, 2k, 3k... and the first and last call\n"
+         "  --fail-call <k>     fail toolkit call k, counted from the first press (one torture run)\n"
+         "  --own-temp          the temp directory is this run's own: nothing named pelorin-* or\n"
+         "                      .pelorin-new-* may be left in it after the stop entry\n";
 }
+
+namespace {
+
+std::uint64_t positiveNumber(const std::string& option, const std::string& number) {
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 18 ||
+      std::stoull(number) == 0) {
+    throw UsageError(option + " takes a number from 1 on, not \"" + number + "\"");
+  }
+  return std::stoull(number);
+}
+
+}  // namespace
 
 HostOptions parseOptions(const std::vector<std::string>& arguments) {
   HostOptions options;
@@ -41,12 +57,14 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--fail-kind needs a kind");
       }
     } else if (argument == "--fail-call") {
-      const std::string& number = value();
-      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
-          number.size() > 18 || std::stoull(number) == 0) {
-        throw UsageError("--fail-call takes a call number from 1 on, not \"" + number + "\"");
-      }
-      options.failCall = std::stoull(number);
+      options.failCall = positiveNumber(argument, value());
+    } else if (argument == "--jobs") {
+      const std::uint64_t jobs = positiveNumber(argument, value());
+      options.jobs = static_cast<unsigned>(jobs > 1024 ? 1024 : jobs);
+    } else if (argument == "--torture-every") {
+      options.tortureEvery = positiveNumber(argument, value());
+    } else if (argument == "--own-temp") {
+      options.ownTemp = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else {

@@ -17,6 +17,9 @@ struct HostOptions {
   bool printCalls = false;
   bool torture = false;
   std::uint64_t failCall = 0;  // 0: none
+  unsigned jobs = 0;           // torture: child processes at once (0: the number of cores)
+  std::uint64_t tortureEvery = 0;  // torture: only every k-th call, the first and the last (0: all)
+  bool ownTemp = false;        // the temp directory is the run's own (a torture child)
   std::string failKind = "pfcXToolkitGeneralError";
   bool help = false;
 };

@@ -123,6 +123,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
   RunContext context(transcript);
   context.failCall = options.failCall;
   context.fault = faultOfKind(options.failKind);
+  context.ownTemp = options.ownTemp;
   RunFolder folder;
   std::unique_ptr<Application> application;
   try {
@@ -173,7 +174,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
   }
   transcript.catchUp();
   const std::uint64_t calls = creostandin::callCount();
-  const std::vector<std::string> leftovers = leftoverProblems(context);
+  std::vector<std::string> leftovers = leftoverProblems(context);
 
   if (service::loaded()) {
     printRecord("service", context);
@@ -196,6 +197,10 @@ int runHost(const HostOptions& options, std::ostream& out) {
     printRecord("log", context);
   }
   creostandin::setNavigationListener(nullptr);
+  creostandin::setFaultListener(nullptr);
+  for (std::string& problem : afterStopProblems(context)) {
+    leftovers.push_back(std::move(problem));
+  }
 
   return verdict(options, context, leftovers, calls, started.result);
 }

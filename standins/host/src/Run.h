@@ -20,6 +20,10 @@ int runHost(const HostOptions& options, std::ostream& out);
 // The line every run prints when it pressed a command: the number of toolkit calls from the
 // first press to the end of the steps.
 constexpr char kCallCountLine[] = "creo-host: toolkit calls from the first press on: ";
+// The lines of the other counts a torture parent fails call by call: the toolkit calls the start
+// entry makes, and the calls that reach the service core from the first press on.
+constexpr char kStartCountLine[] = "creo-host: toolkit calls of the start entry: ";
+constexpr char kCoreCountLine[] = "creo-host: service-core calls from the first press on: ";
 // The line a torture run ends with: "clean" or "dirty".
 constexpr char kTortureResultLine[] = "creo-host: torture run result: ";
 

@@ -189,8 +189,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{}, "no registration file given"},
       {{"a.dat", "b.json", "c"}, "too many arguments: c"},
       {{"a.dat", "--workdir"}, "--workdir needs a value"},
-      {{"a.dat", "--fail-call", "0"}, "--fail-call takes a call number from 1 on, not \"0\""},
-      {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a call number from 1 on, not \"x1\""},
+      {{"a.dat", "--fail-call", "0"}, "--fail-call takes a number from 1 on, not \"0\""},
+      {{"a.dat", "--jobs", "0"}, "--jobs takes a number from 1 on, not \"0\""},
+      {{"a.dat", "--torture-every", "-2"}, "--torture-every takes a number from 1 on, not \"-2\""},
+      {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a number from 1 on, not \"x1\""},
       {{"a.dat", "--torture", "--fail-call", "2"}, "--torture and --fail-call exclude each other"},
       {{"a.dat", "--verbose"}, "unknown option --verbose"},
   };
