@@ -7,6 +7,7 @@
 #include <creo_standin/Dialogs.h>
 #include <creo_standin/World.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace creohost {
@@ -118,6 +119,32 @@ std::vector<std::string> afterStopProblems(const RunContext& context) {
         break;
       }
     }
+  }
+  return problems;
+}
+
+std::vector<std::string> startProblems(const StartCheck& check, const RunContext& context, int startResult) {
+  std::vector<std::string> problems;
+  if (startResult != 1) {
+    problems.push_back("the start entry returned " + std::to_string(startResult) + ", not 1");
+  }
+  const std::string log = readFileText(context.pluginLog).value_or(std::string());
+  if (log.find("] [ERROR] ") == std::string::npos) {
+    problems.push_back("no ERROR line in the plug-in log");
+  }
+  for (const std::string& name : creostandin::commandNames()) {
+    if (std::find(check.commandsBefore.begin(), check.commandsBefore.end(), name) == check.commandsBefore.end()) {
+      problems.push_back("UI command left: " + name);
+    }
+  }
+  for (const std::string& name : creostandin::dialogs::existingDialogs()) {
+    problems.push_back("dialog left: " + name);
+  }
+  const long objects = creostandin::liveObjects();
+  if (objects > check.objectsBefore + 1 || creostandin::outstandingSessionHandles() != 0) {
+    problems.push_back("toolkit objects alive: " + std::to_string(objects) + ", before the start " +
+                       std::to_string(check.objectsBefore) + ", session handles held " +
+                       std::to_string(creostandin::outstandingSessionHandles()));
   }
   return problems;
 }

@@ -25,5 +25,15 @@ std::vector<std::string> leftoverProblems(const RunContext& context);
 // .pelorin-new-* left in it; in a fault run, an error the plug-in logged after the failed call
 // with no dialog put on screen after it (a silent failure).
 std::vector<std::string> afterStopProblems(const RunContext& context);
+// What the start entry must leave after a failed call of its own: the result 1, an ERROR line
+// in the plug-in log, no command of the application, no dialog, no toolkit object beyond Creo's
+// own session object (made at the application's first session query). Taken before the start.
+struct StartCheck {
+  std::vector<std::string> commandsBefore;
+  long objectsBefore = 0;
+  std::string failedCall;
+};
+
+std::vector<std::string> startProblems(const StartCheck& check, const RunContext& context, int startResult);
 
 }  // namespace creohost

@@ -15,7 +15,10 @@ const char* usageText() {
          "  --torture-every <k> torture: fail only calls k, 2k, 3k... and the first and last call\n"
          "  --fail-call <k>     fail toolkit call k, counted from the first press (one torture run)\n"
          "  --own-temp          the temp directory is this run's own: nothing named pelorin-* or\n"
-         "                      .pelorin-new-* may be left in it after the stop entry\n";
+         "                      .pelorin-new-* may be left in it after the stop entry\n"
+         "  --fail-core-call <k>  fail service-core call k, counted from the first press (one\n"
+         "                      torture run)\n"
+         "  --fail-start-call <k> fail toolkit call k of the start entry (one torture run)\n";
 }
 
 namespace {
@@ -65,6 +68,10 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
       options.tortureEvery = positiveNumber(argument, value());
     } else if (argument == "--own-temp") {
       options.ownTemp = true;
+    } else if (argument == "--fail-core-call") {
+      options.failCoreCall = positiveNumber(argument, value());
+    } else if (argument == "--fail-start-call") {
+      options.failStartCall = positiveNumber(argument, value());
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else {
@@ -80,8 +87,10 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
   if (positional.size() > 2) {
     throw UsageError("too many arguments: " + positional[2]);
   }
-  if (options.torture && options.failCall != 0) {
-    throw UsageError("--torture and --fail-call exclude each other");
+  const int modes = (options.torture ? 1 : 0) + (options.failCall != 0 ? 1 : 0) +
+                    (options.failCoreCall != 0 ? 1 : 0) + (options.failStartCall != 0 ? 1 : 0);
+  if (modes > 1) {
+    throw UsageError("--torture, --fail-call, --fail-core-call and --fail-start-call exclude each other");
   }
   options.registration = positional[0];
   if (positional.size() == 2) {

@@ -54,6 +54,11 @@ std::string failedCallText(std::uint64_t number) {
   return "call " + std::to_string(number) + " never made";
 }
 
+std::string failedCoreCallText(std::uint64_t number) {
+  const std::optional<std::string> function = service::failedCall();
+  return "core call " + std::to_string(number) + " " + function.value_or("never made");
+}
+
 struct Loaded {
   Registration registration;
   HostScenario scenario;
@@ -83,21 +88,37 @@ bool enterWorkdir(const std::string& workdir, Transcript& transcript) {
   }
 }
 
+struct Counts {
+  std::uint64_t toolkit = 0;
+  std::optional<long long> core;
+};
+
 // Prints the problems and the result line; gives the exit code.
 int verdict(const HostOptions& options, RunContext& context, const std::vector<std::string>& leftovers,
-            std::uint64_t calls, int startResult) {
+            const Counts& counts, int startResult, const StartCheck& start) {
   Transcript& transcript = context.transcript;
   const std::vector<std::string> problems = scriptProblems(context);
   printProblems(transcript, "problem", problems);
   printProblems(transcript, "left behind", leftovers);
   printProblems(transcript, "escaped into Creo", context.escapes);
   if (context.pressed) {
-    transcript.line(kCallCountLine + std::to_string(calls));
+    transcript.line(kCallCountLine + std::to_string(counts.toolkit));
+    if (counts.core) {
+      transcript.line(kCoreCallCountLine + std::to_string(*counts.core));
+    }
   }
-  if (options.failCall != 0) {
+  if (options.failStartCall != 0) {
+    const std::vector<std::string> startLeft = startProblems(start, context, startResult);
+    printProblems(transcript, "start check", startLeft);
+    const bool clean = startLeft.empty() && context.escapes.empty();
+    transcript.line(kTortureResultLine + std::string(clean ? "clean" : "dirty") + "; start " + start.failedCall);
+    return clean ? kExitOk : kExitDirty;
+  }
+  if (options.failCall != 0 || options.failCoreCall != 0) {
     const bool clean = leftovers.empty() && context.escapes.empty();
     transcript.line(kTortureResultLine + std::string(clean ? "clean" : "dirty") + "; " +
-                    failedCallText(options.failCall));
+                    (options.failCall != 0 ? failedCallText(options.failCall)
+                                           : failedCoreCallText(options.failCoreCall)));
     return clean ? kExitOk : kExitDirty;
   }
   const bool ok = startResult == 0 && problems.empty() && leftovers.empty() && context.escapes.empty();
@@ -124,6 +145,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
   context.failCall = options.failCall;
   context.fault = faultOfKind(options.failKind);
   context.ownTemp = options.ownTemp;
+  context.failCoreCall = options.failCoreCall;
   RunFolder folder;
   std::unique_ptr<Application> application;
   try {
@@ -145,14 +167,26 @@ int runHost(const HostOptions& options, std::ostream& out) {
     return kExitCannotRun;
   }
 
+  // The start entry's own calls are counted (and a start torture run faults one of them).
+  StartCheck startCheck{creostandin::commandNames(), creostandin::liveObjects(), std::string()};
+  creostandin::clearCallLog();
+  if (options.failStartCall != 0) {
+    creostandin::failCallNumber(options.failStartCall, context.fault);
+  }
   StartResult started;
   try {
     started = application->start("creo-host");
   } catch (...) {
     context.escapes.push_back("user_initialize_plus: " + currentExceptionKind());
   }
+  const std::uint64_t startCalls = creostandin::callCount();
+  if (options.failStartCall != 0) {
+    startCheck.failedCall = failedCallText(options.failStartCall);
+    creostandin::clearFaults();
+  }
   transcript.catchUp();
   transcript.line("creo-host: user_initialize_plus returned " + std::to_string(started.result));
+  transcript.line(kStartCallCountLine + std::to_string(startCalls));
   if (!started.errorText.empty()) {
     transcript.line("creo-host: the application's error text: " + narrowText(started.errorText));
   }
@@ -167,13 +201,19 @@ int runHost(const HostOptions& options, std::ostream& out) {
                     (command->icon.empty() ? std::string("(none)") : command->icon));
   }
 
-  if (started.result == 0) {
+  if (started.result == 0 && options.failStartCall == 0) {
     runSteps(scenario.steps, context);
-  } else if (!scenario.steps.empty()) {
+  } else if (started.result != 0 && !scenario.steps.empty()) {
     transcript.line("creo-host: the application did not start; its steps are skipped");
+  } else if (!scenario.steps.empty()) {
+    transcript.line("creo-host: a start-entry torture run; its steps are skipped");
   }
   transcript.catchUp();
-  const std::uint64_t calls = creostandin::callCount();
+  Counts counts;
+  counts.toolkit = creostandin::callCount();
+  if (service::loaded()) {
+    counts.core = service::callCount();
+  }
   std::vector<std::string> leftovers = leftoverProblems(context);
 
   if (service::loaded()) {
@@ -202,7 +242,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
     leftovers.push_back(std::move(problem));
   }
 
-  return verdict(options, context, leftovers, calls, started.result);
+  return verdict(options, context, leftovers, counts, started.result, startCheck);
 }
 
 }  // namespace creohost

@@ -26,6 +26,8 @@ struct RunContext {
   // A torture run: the toolkit call with this number from the first press on fails (0: none).
   std::uint64_t failCall = 0;
   creostandin::Fault fault;
+  // A torture run: the service-core call with this number from the first press on fails (0: none).
+  std::uint64_t failCoreCall = 0;
 
   // The temp directory is the run's own (a torture child): nothing of the plug-in may be left in it.
   bool ownTemp = false;

@@ -18,6 +18,22 @@ Fn bind(const char* name) {
 
 using FreeAllocatedStringFn = void (*)(char*);
 
+// A text an export of the core hands out, copied and given back; none when not loaded or null.
+std::optional<std::string> takeText(const char* exportName) {
+  auto give = bind<char* (*)(void)>(exportName);
+  auto release = bind<FreeAllocatedStringFn>("FreeAllocatedString");
+  if (give == nullptr || release == nullptr) {
+    return std::nullopt;
+  }
+  char* text = give();
+  if (text == nullptr) {
+    return std::nullopt;
+  }
+  std::string copy(text);
+  release(text);
+  return copy;
+}
+
 }  // namespace
 
 bool loaded() {
@@ -30,23 +46,35 @@ bool browserVisit(const std::string& url) {
 }
 
 std::optional<std::string> callLogJson() {
-  auto callLog = bind<SorvakStandinCallLogFn>("SorvakStandinCallLog");
-  auto release = bind<FreeAllocatedStringFn>("FreeAllocatedString");
-  if (callLog == nullptr || release == nullptr) {
-    return std::nullopt;
-  }
-  char* text = callLog();
-  if (text == nullptr) {
-    return std::nullopt;
-  }
-  std::string copy(text);
-  release(text);
-  return copy;
+  return takeText("SorvakStandinCallLog");
 }
 
 long waitingCompletions() {
   auto waiting = bind<SorvakStandinWaitingCompletionsFn>("SorvakStandinWaitingCompletions");
   return waiting == nullptr ? 0 : static_cast<long>(waiting());
+}
+
+void markCallCount() {
+  if (auto mark = bind<SorvakStandinMarkCallCountFn>("SorvakStandinMarkCallCount")) {
+    mark();
+  }
+}
+
+std::optional<long long> callCount() {
+  auto count = bind<SorvakStandinCallCountFn>("SorvakStandinCallCount");
+  if (count == nullptr) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(count());
+}
+
+bool failCallNumber(unsigned long long k) {
+  auto fail = bind<SorvakStandinFailCallNumberFn>("SorvakStandinFailCallNumber");
+  return fail != nullptr && fail(static_cast<int64_t>(k), nullptr) == 1;
+}
+
+std::optional<std::string> failedCall() {
+  return takeText("SorvakStandinFailedCall");
 }
 
 }  // namespace creohost::service

@@ -17,4 +17,12 @@ std::optional<std::string> callLogJson();
 // Threads blocked in the core's sign-in completion; 0 when not loaded.
 long waitingCompletions();
 
+// Numbered calls (see the core's README): start the count at 0 now; the calls counted since
+// (none when not loaded); make the k-th call from now fail with the core's request error (false
+// when not loaded); the function that fault hit.
+void markCallCount();
+std::optional<long long> callCount();
+bool failCallNumber(unsigned long long k);
+std::optional<std::string> failedCall();
+
 }  // namespace creohost::service

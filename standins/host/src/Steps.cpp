@@ -49,15 +49,27 @@ void beforeFirstPress(RunContext& context) {
     });
     creostandin::failCallNumber(context.failCall, context.fault);
   }
+  // The core counts from here, or from its load when the plug-in loads it later: a core that is
+  // not loaded yet takes the numbered fault from the environment at its first use.
+  if (service::loaded()) {
+    service::markCallCount();
+    if (context.failCoreCall != 0 && !service::failCallNumber(context.failCoreCall)) {
+      context.transcript.line("creo-host: the service core refused the numbered fault");
+    }
+  } else if (context.failCoreCall != 0) {
+    setEnvironment("SORVAK_STANDIN_FAIL_CALL", std::to_string(context.failCoreCall));
+  }
 }
 
-// In a fault run, once the fault has struck, a wait can stop early when nothing is left that could
+// In a fault run, once the fault may have struck (a toolkit fault was raised; a core fault is not
+// announced, so from the first press on), a wait can stop early when nothing is left that could
 // make its condition come true: no dialog exists (no activation, no loop, no worker behind one)
 // and no thread waits in the core's sign-in, for a whole second on end.
 constexpr auto kIdleBeforeGivingUp = std::chrono::seconds(1);
 
 bool nothingLeftToWaitFor(const RunContext& context) {
-  return context.faultFired && dialogs::existingDialogs().empty() && service::waitingCompletions() == 0;
+  const bool faulted = context.faultFired || (context.failCoreCall != 0 && context.pressed);
+  return faulted && dialogs::existingDialogs().empty() && service::waitingCompletions() == 0;
 }
 
 void press(const Step& step, std::size_t index, RunContext& context) {

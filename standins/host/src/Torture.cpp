@@ -59,9 +59,9 @@ struct Pass {
 };
 
 const Pass kPasses[] = {
-    {"start-entry ", "start entry", kStartCountLine, "toolkit calls of the start entry", "--fail-start-call"},
+    {"start-entry ", "start entry", kStartCallCountLine, "toolkit calls of the start entry", "--fail-start-call"},
     {"", "toolkit", kCallCountLine, "toolkit calls from the first press on", "--fail-call"},
-    {"service-core ", "service core", kCoreCountLine, "service-core calls from the first press on",
+    {"service-core ", "service core", kCoreCallCountLine, "service-core calls from the first press on",
      "--fail-core-call"},
 };
 

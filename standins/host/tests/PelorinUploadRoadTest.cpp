@@ -44,6 +44,21 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The rest of the first line that starts with `prefix` (without a carriage return).
+std::string lineAfter(const std::string& text, const std::string& prefix) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      line = line.substr(prefix.size());
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+      }
+      return line;
+    }
+  }
+  return "(no such line)";
+}
+
 // One upload request as the service core received it.
 struct UploadRequest {
   json document;
@@ -67,8 +82,9 @@ class UploadRoad : public ::testing::Test {
   }
 
   // Plays scenarios/<name> with this test's temporary-files directory and service state; `extra`
-  // members replace the scenario's.
-  std::string play(const std::string& name, const json& extra = json::object()) {
+  // members replace the scenario's; `options` go to creo-host.
+  std::string play(const std::string& name, const json& extra = json::object(),
+                   const std::vector<std::string>& options = {}) {
     json scenario = json::parse(bytesOf(testFolder() / name));
     for (const char* key : {"service", "session"}) {
       if (scenario.contains(key) && scenario[key].is_string()) {
@@ -90,10 +106,11 @@ class UploadRoad : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << scenario.dump(2);
 
     const fs::path captured = folder / "output.txt";
-    const ChildResult child =
-        runChild({pathToUtf8(executablePath().parent_path() / kHost), pathToUtf8(testFolder() / "pelorin.dat"),
-                  pathToUtf8(file), "--workdir", pathToUtf8(folder / "work")},
-                 captured, 300);
+    std::vector<std::string> arguments = {pathToUtf8(executablePath().parent_path() / kHost),
+                                          pathToUtf8(testFolder() / "pelorin.dat"), pathToUtf8(file), "--workdir",
+                                          pathToUtf8(folder / "work")};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ChildResult child = runChild(arguments, captured, 300);
     const std::string output = bytesOf(captured);
     EXPECT_TRUE(child.started) << child.description;
     EXPECT_EQ(child.exitCode, 0) << output;
@@ -232,6 +249,35 @@ TEST_F(UploadRoad, AssemblyAndDrawingFromSignInToTheBrowser) {
 
   EXPECT_TRUE(sessionDirectories().empty()) << "every attempt's staging is removed";
   EXPECT_NE(out.find("Background (Upload) thread terminated"), std::string::npos);
+  // What the torture passes count: the same on every run, however the threads are timed.
+  EXPECT_EQ(lineAfter(out, "creo-host: toolkit calls of the start entry: "), "6");
+  EXPECT_EQ(lineAfter(out, "creo-host: service-core calls from the first press on: "), "14");
+}
+
+// One run of each torture pass over the road: a failed service-core call and a failed toolkit
+// call of the start entry each end clean.
+TEST_F(UploadRoad, TortureRunsOfTheCoreAndStartPassesEndClean) {
+  // The first upload request fails as the service would fail it: the user is told, the road
+  // goes on, and nothing is left.
+  std::string out = play("pelorin-upload.json", json::object(), {"--fail-core-call", "10"});
+  EXPECT_TRUE(inOrder(out, {"[dialog] Upload displayed", "[dialog] UploadFailed displayed",
+                            "Upload failed: server returned errors",
+                            "creo-host: torture run result: clean; core call 10 Upload"}))
+      << out;
+  EXPECT_TRUE(sessionDirectories().empty()) << "the failed attempt's staging is removed";
+
+  // The ribbon file cannot be loaded: the start entry fails with its ERROR line and no command.
+  out = play("pelorin-upload.json", json::object(),
+             {"--fail-start-call", "3", "--fail-kind", "pfcXToolkitInvalidFile"});
+  EXPECT_TRUE(inOrder(out, {"creo-host: user_initialize_plus returned 1",
+                            "creo-host: toolkit calls of the start entry: 3",
+                            "[ERROR] [Pelorin] Integration initialization failed because a Creo ribbon or icon "
+                            "resource file is missing or invalid.",
+                            "creo-host: torture run result: clean; start call 3 "
+                            "pfcSession::RibbonDefinitionfileLoad (toolkitribbonui.rbn)"}))
+      << out;
+  EXPECT_EQ(out.find("[ribbon]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[press]"), std::string::npos) << "the steps are skipped";
 }
 
 TEST_F(UploadRoad, StoredFilesAreTheStagedFilesByteForByte) {

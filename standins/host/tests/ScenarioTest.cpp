@@ -185,6 +185,7 @@ struct BadOptions {
 };
 
 TEST(HostOptions, RejectsBadCommandLines) {
+  const char* const kExclusive = "--torture, --fail-call, --fail-core-call and --fail-start-call exclude each other";
   const BadOptions cases[] = {
       {{}, "no registration file given"},
       {{"a.dat", "b.json", "c"}, "too many arguments: c"},
@@ -193,7 +194,15 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"a.dat", "--jobs", "0"}, "--jobs takes a number from 1 on, not \"0\""},
       {{"a.dat", "--torture-every", "-2"}, "--torture-every takes a number from 1 on, not \"-2\""},
       {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a number from 1 on, not \"x1\""},
-      {{"a.dat", "--torture", "--fail-call", "2"}, "--torture and --fail-call exclude each other"},
+      {{"a.dat", "--fail-call", "0"}, "--fail-call takes a number from 1 on, not \"0\""},
+      {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a number from 1 on, not \"x1\""},
+      {{"a.dat", "--fail-core-call", "0"}, "--fail-core-call takes a number from 1 on, not \"0\""},
+      {{"a.dat", "--fail-start-call", "-1"}, "--fail-start-call takes a number from 1 on, not \"-1\""},
+      {{"a.dat", "--fail-start-call"}, "--fail-start-call needs a value"},
+      {{"a.dat", "--torture", "--fail-call", "2"}, kExclusive},
+      {{"a.dat", "--torture", "--fail-core-call", "2"}, kExclusive},
+      {{"a.dat", "--fail-call", "1", "--fail-start-call", "2"}, kExclusive},
+      {{"a.dat", "--fail-core-call", "1", "--fail-start-call", "1"}, kExclusive},
       {{"a.dat", "--verbose"}, "unknown option --verbose"},
   };
   for (const BadOptions& c : cases) {
@@ -212,6 +221,28 @@ TEST(HostOptions, TortureChildRunsTheSameScenario) {
   EXPECT_TRUE(options.torture);
   EXPECT_EQ(options.failKind, "processor");
   EXPECT_EQ(rerunArguments(options), (std::vector<std::string>{"protk.dat", "s.json", "--workdir", "w", "--print-log"}));
+}
+
+TEST(HostOptions, TakesOneTortureRunOfEachPass) {
+  struct Run {
+    std::vector<std::string> arguments;
+    std::uint64_t toolkit, core, start;
+  };
+  const Run runs[] = {
+      {{"p.dat", "s.json", "--fail-call", "7"}, 7, 0, 0},
+      {{"p.dat", "s.json", "--fail-core-call", "12"}, 0, 12, 0},
+      {{"p.dat", "s.json", "--fail-start-call", "3", "--fail-kind", "runtime"}, 0, 0, 3},
+  };
+  for (const Run& run : runs) {
+    const HostOptions options = parseOptions(run.arguments);
+    EXPECT_EQ(options.failCall, run.toolkit);
+    EXPECT_EQ(options.failCoreCall, run.core);
+    EXPECT_EQ(options.failStartCall, run.start);
+    EXPECT_TRUE(tortureRun(options));
+    // A child's own fault is never passed on to the runs it would make.
+    EXPECT_EQ(rerunArguments(options), (std::vector<std::string>{"p.dat", "s.json"}));
+  }
+  EXPECT_FALSE(tortureRun(parseOptions({"p.dat", "--torture"})));
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ void SorvakStandinClearFaults(void) {
   });
 }
 
+int SorvakStandinFailCallNumber(int64_t k, const char* ruleJson) {
+  return guarded(0, [&] {
+    Service::instance().numbering().failCallNumber(
+        k, ruleJson == nullptr ? sorvakstandin::CallNumbering::kDefaultRule : ruleJson);
+    return 1;
+  });
+}
+
+void SorvakStandinMarkCallCount(void) {
+  guarded(0, [] {
+    Service::instance().numbering().mark();
+    return 0;
+  });
+}
+
+int64_t SorvakStandinCallCount(void) {
+  return guarded<int64_t>(-1, [] { return Service::instance().numbering().count(); });
+}
+
+char* SorvakStandinFailedCall(void) {
+  return guarded<char*>(nullptr, []() -> char* {
+    const std::optional<std::string> function = Service::instance().numbering().failedFunction();
+    return function ? TextRegistry::instance().allocate(*function) : nullptr;
+  });
+}
+
 char* SorvakStandinCallLog(void) {
   return guarded<char*>(nullptr, [] { return TextRegistry::instance().allocate(Service::instance().callLog()); });
 }

@@ -20,6 +20,20 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A numbered fault given through the environment, for a process whose core is loaded only
+// after the fault is chosen: SORVAK_STANDIN_FAIL_CALL (k) and SORVAK_STANDIN_FAIL_RULE.
+void numberedFaultFromEnvironment(CallNumbering& numbering) {
+  const std::optional<std::filesystem::path> number = environmentPath("SORVAK_STANDIN_FAIL_CALL");
+  if (!number) return;
+  const std::string text = pathToUtf8(*number);
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoll(text) == 0) {
+    throw DocumentError("SORVAK_STANDIN_FAIL_CALL: a call number from 1 on, not \"" + text + "\"");
+  }
+  const std::optional<std::filesystem::path> rule = environmentPath("SORVAK_STANDIN_FAIL_RULE");
+  numbering.failCallNumber(std::stoll(text), rule ? pathToUtf8(*rule) : CallNumbering::kDefaultRule);
+}
+
 void pause(const std::optional<FaultRule>& fault) {
   if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
 }
@@ -42,6 +56,7 @@ bool Service::reset(const char* scenarioText, const char* stateDirectory) {
   }
 
   std::string error;
+  numbered.clear();
   Scenario parsed;
   World opened;
   StateStore opening;
@@ -54,6 +69,7 @@ bool Service::reset(const char* scenarioText, const char* stateDirectory) {
     }
     parsed = readScenario(text);
     opened = opening.open(directory, parsed.world, parsed.worldDigest);
+    if (scenarioText == nullptr) numberedFaultFromEnvironment(numbered);
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -78,7 +94,8 @@ bool Service::reset(const char* scenarioText, const char* stateDirectory) {
 
 Reply Service::call(Function function, const Arguments& arguments) {
   calls.record(functionName(function), arguments);
-  const std::optional<FaultRule> fault = faults.take(function);
+  std::optional<FaultRule> fault = faults.take(function);
+  if (std::optional<FaultRule> numberedFault = numbered.take(function)) fault = numberedFault;
   pause(fault);
   if (fault && fault->answersInstead()) return fault->apply(Reply{});
   Reply reply;
@@ -93,6 +110,7 @@ Reply Service::call(Function function, const Arguments& arguments) {
 void Service::callWithoutReply(Function function, const Arguments& arguments) {
   calls.record(functionName(function), arguments);
   pause(faults.take(function));
+  if (numbered.take(function)) return;
   if (!argumentProblem(arguments).empty()) return;
   std::lock_guard<std::mutex> lock(mutex);
   applySetter(function, arguments);

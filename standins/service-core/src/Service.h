@@ -4,6 +4,7 @@
 
 #include "Arguments.h"
 #include "CallLog.h"
+#include "CallNumbering.h"
 #include "Faults.h"
 #include "Functions.h"
 #include "Model.h"
@@ -51,6 +52,7 @@ class Service {
   void expireTokens();
   bool addFault(const std::string& ruleJson);
   void clearFaults();
+  CallNumbering& numbering() { return numbered; }
   std::string callLog() const;
   std::string status() const;
 
@@ -99,6 +101,7 @@ class Service {
   SignInFlow signIn{sessions, mask};
   CallLog calls{mask};
   FaultTable faults;
+  CallNumbering numbered;
 };
 
 }  // namespace sorvakstandin

@@ -41,6 +41,18 @@ SORVAK_STANDIN_API void SorvakStandinExpireTokens(void);
 SORVAK_STANDIN_API int SorvakStandinSetFault(const char* faultJson);
 SORVAK_STANDIN_API void SorvakStandinClearFaults(void);
 
+/* Numbered calls, for torture runs. Counted: every call of the 24 functions (what the call log
+   records, FreeAllocatedString and these exports left out). The count runs from the core's
+   first use, a reset or the last SorvakStandinMarkCallCount. SorvakStandinFailCallNumber makes
+   the k-th call counted from now (k >= 1) answer as `ruleJson` says: the members of a fault rule
+   without "function" and "on" (null: {"error":"request failed: injected fault"}); a setter
+   without a reply drops its request instead. One numbered fault at a time; 1 when accepted.
+   SorvakStandinFailedCall: the name of the function that fault hit, null before it fired. */
+SORVAK_STANDIN_API int SorvakStandinFailCallNumber(int64_t k, const char* ruleJson);
+SORVAK_STANDIN_API void SorvakStandinMarkCallCount(void);
+SORVAK_STANDIN_API int64_t SorvakStandinCallCount(void);
+SORVAK_STANDIN_API char* SorvakStandinFailedCall(void);
+
 /* The calls recorded since the last reset, as a JSON array (tokens masked). */
 SORVAK_STANDIN_API char* SorvakStandinCallLog(void);
 
@@ -59,6 +71,10 @@ typedef int64_t (*SorvakStandinWaitingCompletionsFn)(void);
 typedef void (*SorvakStandinExpireTokensFn)(void);
 typedef int (*SorvakStandinSetFaultFn)(const char* faultJson);
 typedef void (*SorvakStandinClearFaultsFn)(void);
+typedef int (*SorvakStandinFailCallNumberFn)(int64_t k, const char* ruleJson);
+typedef void (*SorvakStandinMarkCallCountFn)(void);
+typedef int64_t (*SorvakStandinCallCountFn)(void);
+typedef char* (*SorvakStandinFailedCallFn)(void);
 typedef char* (*SorvakStandinCallLogFn)(void);
 typedef char* (*SorvakStandinStatusFn)(void);
 typedef int64_t (*SorvakStandinOutstandingStringsFn)(void);
