@@ -8,6 +8,7 @@
 #include <creo_standin/World.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace creohost {
@@ -132,18 +133,34 @@ std::vector<std::string> startProblems(const StartCheck& check, const RunContext
   if (log.find("] [ERROR] ") == std::string::npos) {
     problems.push_back("no ERROR line in the plug-in log");
   }
+  const std::vector<creostandin::CallRecord> calls = creostandin::callLog();
+  const auto createdBeforeTheFault = [&](const std::string& name) {
+    return std::any_of(calls.begin(), calls.end(), [&](const creostandin::CallRecord& call) {
+      return call.call == "pfcSession::UICreateCommand" && call.object == name &&
+             call.sequence < check.failedCallNumber;
+    });
+  };
+  // Creo holds a command that stays, and its action listener.
+  long heldByCommands = 0;
   for (const std::string& name : creostandin::commandNames()) {
-    if (std::find(check.commandsBefore.begin(), check.commandsBefore.end(), name) == check.commandsBefore.end()) {
-      problems.push_back("UI command left: " + name);
+    if (std::find(check.commandsBefore.begin(), check.commandsBefore.end(), name) != check.commandsBefore.end()) {
+      continue;
     }
+    if (!createdBeforeTheFault(name)) {
+      problems.push_back("UI command left: " + name);
+      continue;
+    }
+    const std::optional<creostandin::CommandInfo> command = creostandin::commandInfo(name);
+    heldByCommands += 1 + (command && command->hasListener ? 1 : 0);
   }
   for (const std::string& name : creostandin::dialogs::existingDialogs()) {
     problems.push_back("dialog left: " + name);
   }
   const long objects = creostandin::liveObjects();
-  if (objects > check.objectsBefore + 1 || creostandin::outstandingSessionHandles() != 0) {
+  if (objects > check.objectsBefore + 1 + heldByCommands || creostandin::outstandingSessionHandles() != 0) {
     problems.push_back("toolkit objects alive: " + std::to_string(objects) + ", before the start " +
-                       std::to_string(check.objectsBefore) + ", session handles held " +
+                       std::to_string(check.objectsBefore) + ", held by commands that stay " +
+                       std::to_string(heldByCommands) + ", session handles held " +
                        std::to_string(creostandin::outstandingSessionHandles()));
   }
   return problems;

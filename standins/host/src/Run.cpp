@@ -182,6 +182,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
   const std::uint64_t startCalls = creostandin::callCount();
   if (options.failStartCall != 0) {
     startCheck.failedCall = failedCallText(options.failStartCall);
+    startCheck.failedCallNumber = options.failStartCall;
     creostandin::clearFaults();
   }
   transcript.catchUp();

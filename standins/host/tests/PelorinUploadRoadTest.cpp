@@ -278,6 +278,13 @@ TEST_F(UploadRoad, TortureRunsOfTheCoreAndStartPassesEndClean) {
       << out;
   EXPECT_EQ(out.find("[ribbon]"), std::string::npos) << out;
   EXPECT_EQ(out.find("[press]"), std::string::npos) << "the steps are skipped";
+
+  // The icon fails after the command was created: the start fails and undoes nothing, so the
+  // command stays (unlabelled by nothing but its icon) and the run is still clean.
+  out = play("pelorin-upload.json", json::object(), {"--fail-start-call", "6"});
+  EXPECT_TRUE(inOrder(out, {"creo-host: user_initialize_plus returned 1", "[ribbon] pelorinRibbonButton",
+                            "creo-host: torture run result: clean; start call 6 pfcUICommand::SetIcon"}))
+      << out;
 }
 
 TEST_F(UploadRoad, StoredFilesAreTheStagedFilesByteForByte) {
