@@ -127,8 +127,9 @@ std::optional<NubrixWorkspace> showSelection() {
   ui.ActivateDialog(kDialog);
 
   logDebug("Destroying startFileUploadDialog");
-  dialogExists = false;
+  // Marked gone only once it is: after a failed destroy the clean-up tries again.
   ui.DestroyDialog(kDialog);
+  dialogExists = false;
   state.listeners.reset();
   logDebug("Upload dialog closed.");
 

@@ -171,6 +171,9 @@ UploadDialogOutcome runAttempt(const std::shared_ptr<UploadOperationState>& stat
     refreshUploadStatus(state);
     ui.ActivateDialog(kDialog);
   }
+  // The worker has ended: nothing below may wait for it again (the success state clears the
+  // done flag for its buttons).
+  workerStarted = false;
 
   if (state.status().primary == kCompleteStatus) {
     showSuccessState(state, slots);
@@ -180,8 +183,8 @@ UploadDialogOutcome runAttempt(const std::shared_ptr<UploadOperationState>& stat
   }
 
   ui.ExitDialog(kDialog, 0);
-  dialogExists = false;
   ui.DestroyDialog(kDialog);
+  dialogExists = false;
   slots.reset();
   logDebug("Upload dialog closed.");
   const UploadDialogOutcome outcome =

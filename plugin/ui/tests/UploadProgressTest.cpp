@@ -139,5 +139,18 @@ TEST_F(UploadProgress, AFailingActivationWaitsForTheWorkerBeforeLeaving) {
   expectCleanEnd();
 }
 
+// A failure after the success state was closed: the worker has long ended, so the attempt does
+// not wait for it again; the dialog still goes and the user is told.
+TEST_F(UploadProgress, AFailingDestroyAfterSuccessEndsWithAnErrorNotAHang) {
+  answerUpload({});
+  creostandin::injectFault("uifcDestroyDialog", creostandin::toolkitFault("pfcXToolkitGeneralError"),
+                           creostandin::Trigger::Next, 1, "Upload");
+  queue(R"([{"dialog": "Upload", "action": "press", "component": "CloseButton"},
+            {"dialog": "GenericError", "action": "close"}])");
+  EXPECT_EQ(upload(), UploadDialogOutcome::ClosedAfterError);
+  EXPECT_FALSE(dlg::snapshots("GenericError").empty());
+  expectCleanEnd();
+}
+
 }  // namespace
 }  // namespace uploadtest

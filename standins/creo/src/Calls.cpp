@@ -5,8 +5,10 @@
 #include <xobject.h>
 
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -32,7 +34,12 @@ struct Registry {
   std::vector<Rule> rules;
   std::vector<std::pair<std::uint64_t, Fault>> numbered;
   std::vector<CallRecord> log;
-  std::uint64_t sequence = 0;
+  std::uint64_t sequence = 0;  // counted calls
+  // UI-thread (call, object) pairs of the stretch before the last loop re-activation, and of the
+  // stretch since it.
+  std::set<std::pair<std::string, std::string>> previousStretch;
+  std::set<std::pair<std::string, std::string>> currentStretch;
+  std::function<void()> faultListener;
   bool recording = true;
   bool uiThreadSet = false;
   std::thread::id uiThread;
@@ -100,6 +107,14 @@ void clearCallLog() {
   std::lock_guard<std::mutex> lock(r.mutex);
   r.log.clear();
   r.sequence = 0;
+  r.previousStretch.clear();
+  r.currentStretch.clear();
+}
+
+void setFaultListener(std::function<void()> listener) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.faultListener = std::move(listener);
 }
 
 void setCallRecording(bool on) {
@@ -135,26 +150,39 @@ bool onUiThread() {
 
 namespace detail {
 
-void enterCall(const char* call, const std::string& object) {
+void enterCall(const char* call, const std::string& object, bool loopActivation) {
   Registry& r = registry();
   Fault due;
   bool fire = false;
+  std::function<void()> listener;
   {
     std::lock_guard<std::mutex> lock(r.mutex);
     CallRecord record;
-    record.sequence = ++r.sequence;
     record.call = call;
     record.object = object;
     record.thread = currentThreadId();
     record.offUiThread = r.uiThreadSet && r.uiThread != std::this_thread::get_id();
+    if (!record.offUiThread) {
+      if (loopActivation) {
+        record.repetition = true;
+        r.previousStretch = std::move(r.currentStretch);
+        r.currentStretch.clear();
+      } else {
+        std::pair<std::string, std::string> key(call, object);
+        record.repetition = r.previousStretch.count(key) != 0;
+        r.currentStretch.insert(std::move(key));
+      }
+    }
+    record.sequence = record.repetition ? r.sequence : ++r.sequence;
     if (r.recording) {
       r.log.push_back(record);
     }
 
-    for (auto it = r.numbered.begin(); it != r.numbered.end(); ++it) {
+    for (auto it = r.numbered.begin(); !record.repetition && it != r.numbered.end(); ++it) {
       if (it->first == record.sequence) {
         due = it->second;
         fire = true;
+        listener = r.faultListener;
         r.numbered.erase(it);
         break;
       }
@@ -179,6 +207,9 @@ void enterCall(const char* call, const std::string& object) {
     }
   }
   if (fire) {
+    if (listener) {
+      listener();
+    }
     raise(due, call);
   }
 }

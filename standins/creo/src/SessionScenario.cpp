@@ -1,5 +1,6 @@
 // The JSON scenario loader for the simulated session.
 #include <creo_standin/Calls.h>
+#include <creo_standin/Dialogs.h>
 #include <creo_standin/Scenario.h>
 #include <creo_standin/TextDirectory.h>
 #include <creo_standin/World.h>
@@ -223,7 +224,8 @@ std::map<std::string, Model> loadScenario(const std::string& jsonText, const std
   onlyKeys(root, "document",
            {"session", "displayDateCode", "textDirectory", "hiddenResources", "hiddenMessageKeys", "existingCommands",
             "modelDirectory", "models", "currentModel", "extraWindows", "currentWindow", "listModelsNull",
-            "nullInModelList", "configOptions", "workspaceFiles", "copyOutcomes", "faults", "files"});
+            "nullInModelList", "configOptions", "workspaceFiles", "copyOutcomes", "faults", "files",
+            "returningPauseMs"});
   resetWorld();
   const std::string top = "document";
   if (root.contains("session")) setSessionMode(sessionModeOf(get<std::string>(root, "session", top)));
@@ -297,6 +299,9 @@ std::map<std::string, Model> loadScenario(const std::string& jsonText, const std
   if (root.contains("currentModel")) setCurrentModel(lookup(models, get<std::string>(root, "currentModel", top), "currentModel"));
   for (int i = 0; i < root.value("extraWindows", 0); ++i) addWindow();
   if (root.contains("currentWindow")) setCurrentWindow(get<int>(root, "currentWindow", top));
+  if (root.contains("returningPauseMs")) {
+    dialogs::setReturningPause(std::chrono::milliseconds(get<int>(root, "returningPauseMs", top)));
+  }
   if (root.contains("listModelsNull")) setListModelsNull(get<bool>(root, "listModelsNull", top));
   if (root.contains("nullInModelList")) addNullToModelList(get<bool>(root, "nullInModelList", top));
   if (root.contains("faults")) {

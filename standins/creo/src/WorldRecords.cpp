@@ -3,6 +3,8 @@
 
 #include "WorldState.h"
 
+#include <set>
+
 namespace creostandin {
 
 using detail::world;
@@ -18,6 +20,23 @@ std::optional<std::string> configOption(const std::string& name) {
   WorldLock lock(worldMutex());
   const auto found = world().options.find(name);
   return found == world().options.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::vector<std::filesystem::path> modelFolders() {
+  WorldLock lock(worldMutex());
+  std::set<std::filesystem::path> folders;
+  for (const pfcModel_ptr& model : world().models) {
+    const std::string& origin = detail::Access::data(*model).origin;
+    // Local files only: a workspace origin ("wtws://...") names no folder of this machine.
+    if (origin.empty() || origin.find("://") != std::string::npos) {
+      continue;
+    }
+    const std::filesystem::path folder = std::filesystem::u8path(origin).parent_path();
+    if (!folder.empty()) {
+      folders.insert(folder);
+    }
+  }
+  return std::vector<std::filesystem::path>(folders.begin(), folders.end());
 }
 
 std::vector<ConfigWrite> configOptionHistory() {

@@ -70,6 +70,30 @@ TEST_F(DialogActivation, StyleFourMakesAReturningDialogBlock) {
   EXPECT_TRUE(dlg::failures().empty());
 }
 
+// Only a returning dialog's activation while it is up from an earlier one is a loop repetition;
+// its first activation and a blocking one (the success state) are counted calls.
+TEST_F(DialogActivation, ReactivationsOfADisplayedReturningDialogAreLoopRepetitions) {
+  createFrom("Progress", kProgressResource);
+  auto* close = new ButtonListener(exitWith(7));
+  uifcPushButtonFind("Progress", "Close")->AddActionListener(close);
+  dlg::pressButton("Progress", "Close");
+  creostandin::clearCallLog();
+  uifcActivateDialog("Progress");
+  uifcActivateDialog("Progress");
+  uifcActivateDialog("Progress");
+  uifcDialogFind("Progress", "Progress")->SetDialogStyle(uifcDIALOG_STYLE_PARENT_AND_MENU_MODAL);
+  uifcActivateDialog("Progress");
+  std::vector<bool> repetitions;
+  for (const auto& call : creostandin::callLog()) {
+    if (call.call == "uifcActivateDialog") {
+      repetitions.push_back(call.repetition);
+    }
+  }
+  EXPECT_EQ(repetitions, (std::vector<bool>{false, true, true, false}));
+  uifcDestroyDialog("Progress");
+  delete close;
+}
+
 TEST_F(DialogActivation, TestsCanForceTheModeOfADialog) {
   dlg::setActivationMode("Form", dlg::ActivationMode::Returning);
   createFrom("Form", kFormResource);

@@ -112,4 +112,67 @@ TEST(Faults, TortureFailsTheNumberedCall) {
   EXPECT_EQ(creostandin::callLog().at(2).call, "a::d");
 }
 
+// A road with a busy loop, as the plug-in's progress dialogs run it: the count and the call the
+// torture fails must not depend on how often the loop spins.
+std::uint64_t countLoopRoad(int spins, std::vector<creostandin::CallRecord>* log = nullptr) {
+  creostandin::clearCallLog();
+  using creostandin::detail::enterCall;
+  enterCall("uifcCreateDialog", "Progress");
+  enterCall("uifcLabel::SetText", "Progress");
+  enterCall("uifcActivateDialog", "Progress");  // first activation: counted
+  enterCall("pfcModel::Export", "a.prt");
+  for (int i = 0; i < spins; ++i) {
+    enterCall("uifcLabelFind", "Progress");
+    enterCall("uifcLabel::SetText", "Progress");
+    enterCall("uifcActivateDialog", "Progress", true);
+  }
+  // After the loop: the same refresh once more, then the end.
+  enterCall("uifcLabelFind", "Progress");
+  enterCall("uifcLabel::SetText", "Progress");
+  enterCall("uifcDestroyDialog", "Progress");
+  if (log != nullptr) {
+    *log = creostandin::callLog();
+  }
+  return creostandin::callCount();
+}
+
+TEST(Faults, LoopRepetitionsAreNotCounted) {
+  creostandin::clearFaults();
+  std::vector<creostandin::CallRecord> log;
+  const std::uint64_t once = countLoopRoad(1);
+  for (int spins : {0, 2, 3, 50}) {
+    EXPECT_EQ(countLoopRoad(spins, &log), once) << spins << " spins";
+    EXPECT_EQ(log.size(), 7u + 3u * static_cast<unsigned>(spins)) << "the log keeps every call";
+  }
+  // 50 spins: the loop's own calls after the first spin are repetitions; the last counted call
+  // is the destroy, numbered as in any other spin count.
+  EXPECT_EQ(log.back().call, "uifcDestroyDialog");
+  EXPECT_FALSE(log.back().repetition);
+  EXPECT_EQ(log.back().sequence, once);
+  EXPECT_TRUE(log.at(6).repetition) << "the loop's re-activation";
+  EXPECT_TRUE(log.at(8).repetition) << "the second spin's refresh";
+  EXPECT_EQ(log.at(8).sequence, log.at(7).sequence);
+
+  // The numbered fault hits the same counted call whatever the loop did; repetitions never fail.
+  for (int spins : {0, 1, 7}) {
+    creostandin::clearCallLog();
+    creostandin::failCallNumber(once, creostandin::toolkitFault("pfcXToolkitNotFound"));
+    EXPECT_THROW(countLoopRoad(spins), pfcXToolkitNotFound) << spins << " spins";
+    EXPECT_EQ(creostandin::callLog().back().call, "uifcDestroyDialog");
+    creostandin::clearFaults();
+  }
+}
+
+TEST(Faults, TheFaultListenerRunsBeforeTheNumberedFault) {
+  creostandin::clearFaults();
+  creostandin::clearCallLog();
+  std::uint64_t seen = 0;
+  creostandin::setFaultListener([&seen] { seen = creostandin::callCount(); });
+  creostandin::failCallNumber(2, creostandin::runtimeFault("x"));
+  CREO_STANDIN_CALL("a::b", "");
+  EXPECT_THROW(CREO_STANDIN_CALL("a::c", ""), std::runtime_error);
+  creostandin::setFaultListener(nullptr);
+  EXPECT_EQ(seen, 2u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Checks.h"
 
 #include "Platform.h"
+#include "Steps.h"
 
 #include <creo_standin/Calls.h>
 #include <creo_standin/Dialogs.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 namespace creohost {
 namespace {
@@ -68,6 +70,56 @@ std::vector<std::string> leftoverProblems(const RunContext& context) {
   if (objects != context.objectsBefore) {
     problems.push_back("toolkit objects alive: " + std::to_string(objects) + ", before the first press " +
                        std::to_string(context.objectsBefore));
+  }
+  const std::string accelerator = creostandin::configOption(kAcceleratorOption).value_or(std::string());
+  if (accelerator != context.acceleratorBefore) {
+    problems.push_back(std::string(kAcceleratorOption) + " is \"" + accelerator + "\", before the first press \"" +
+                       context.acceleratorBefore + "\"");
+  }
+  for (const auto& folder : modelFolderFiles()) {
+    const auto before = context.modelFolderFiles.find(folder.first);
+    for (const std::string& name : folder.second) {
+      if (before != context.modelFolderFiles.end() && before->second.count(name) == 0) {
+        problems.push_back("new file beside the models: " + pathToUtf8(folder.first / pathFromUtf8(name)));
+      }
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> afterStopProblems(const RunContext& context) {
+  std::vector<std::string> problems;
+  if (!context.pressed) {
+    return problems;
+  }
+  if (context.ownTemp) {
+    std::error_code unreadable;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(unreadable);
+    for (std::filesystem::directory_iterator it(temp, unreadable), end; !unreadable && it != end;
+         it.increment(unreadable)) {
+      const std::string name = pathToUtf8(it->path().filename());
+      // The plug-in's log is no temporary entry (it is there when the temp directory is the
+      // working directory).
+      if ((name.rfind("pelorin-", 0) == 0 && name != "pelorin-integration.log") ||
+          name.rfind(".pelorin-new-", 0) == 0) {
+        problems.push_back("left in the temp directory: " + name);
+      }
+    }
+  }
+  if (context.faultFired) {
+    const std::string log = readFileText(context.pluginLog).value_or(std::string());
+    const std::string after = log.size() > context.faultLogSize ? log.substr(context.faultLogSize) : std::string();
+    std::istringstream lines(after);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.find("[ERROR]") != std::string::npos) {
+        if (dialogs::displayedSince(context.faultDialogEvent).empty()) {
+          problems.push_back("silent failure: an error logged after the failed call, no dialog shown after it: " +
+                             line);
+        }
+        break;
+      }
+    }
   }
   return problems;
 }

@@ -17,8 +17,15 @@ std::vector<std::string> scriptProblems(const RunContext& context);
 // What the run left behind from the first press on: dialogs that still exist, listeners made
 // for a showing and never deleted, toolkit objects alive beyond those before the press. Empty
 // when no press happened.
+// Beside those, after the steps: save_instance_accelerator not back at its value before the
+// press (unset reads as empty), a file new in a folder holding a model of the session world
+// (e.g. a generated accelerator beside its model).
 std::vector<std::string> leftoverProblems(const RunContext& context);
 
+// After the stop entry: in a run with a temp directory of its own, an entry named pelorin-* or
+// .pelorin-new-* left in it; in a fault run, an error the plug-in logged after the failed call
+// with no dialog put on screen after it (a silent failure).
+std::vector<std::string> afterStopProblems(const RunContext& context);
 // What the start entry must leave after a failed call of its own: the result 1, an ERROR line
 // in the plug-in log, no command of the application, no dialog, no toolkit object beyond Creo's
 // own session object (made at the application's first session query). Taken before the start.

@@ -11,7 +11,11 @@ const char* usageText() {
          "                      failing that call, each run in a child process\n"
          "  --fail-kind <kind>  the fault: a toolkit exception class name, \"runtime\" or\n"
          "                      \"processor\" (default pfcXToolkitGeneralError)\n"
+         "  --jobs <n>          torture: run n children at once (default: the number of cores)\n"
+         "  --torture-every <k> torture: fail only calls k, 2k, 3k... and the first and last call\n"
          "  --fail-call <k>     fail toolkit call k, counted from the first press (one torture run)\n"
+         "  --own-temp          the temp directory is this run's own: nothing named pelorin-* or\n"
+         "                      .pelorin-new-* may be left in it after the stop entry\n"
          "  --fail-core-call <k>  fail service-core call k, counted from the first press (one\n"
          "                      torture run)\n"
          "  --fail-start-call <k> fail toolkit call k of the start entry (one torture run)\n";
@@ -19,10 +23,10 @@ const char* usageText() {
 
 namespace {
 
-std::uint64_t callNumber(const std::string& option, const std::string& number) {
+std::uint64_t positiveNumber(const std::string& option, const std::string& number) {
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 18 ||
       std::stoull(number) == 0) {
-    throw UsageError(option + " takes a call number from 1 on, not \"" + number + "\"");
+    throw UsageError(option + " takes a number from 1 on, not \"" + number + "\"");
   }
   return std::stoull(number);
 }
@@ -56,11 +60,18 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--fail-kind needs a kind");
       }
     } else if (argument == "--fail-call") {
-      options.failCall = callNumber(argument, value());
+      options.failCall = positiveNumber(argument, value());
+    } else if (argument == "--jobs") {
+      const std::uint64_t jobs = positiveNumber(argument, value());
+      options.jobs = static_cast<unsigned>(jobs > 1024 ? 1024 : jobs);
+    } else if (argument == "--torture-every") {
+      options.tortureEvery = positiveNumber(argument, value());
+    } else if (argument == "--own-temp") {
+      options.ownTemp = true;
     } else if (argument == "--fail-core-call") {
-      options.failCoreCall = callNumber(argument, value());
+      options.failCoreCall = positiveNumber(argument, value());
     } else if (argument == "--fail-start-call") {
-      options.failStartCall = callNumber(argument, value());
+      options.failStartCall = positiveNumber(argument, value());
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else {

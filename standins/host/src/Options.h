@@ -19,6 +19,9 @@ struct HostOptions {
   std::uint64_t failCall = 0;      // 0: none
   std::uint64_t failCoreCall = 0;  // 0: none
   std::uint64_t failStartCall = 0;  // 0: none
+  unsigned jobs = 0;           // torture: child processes at once (0: the number of cores)
+  std::uint64_t tortureEvery = 0;  // torture: only every k-th call, the first and the last (0: all)
+  bool ownTemp = false;        // the temp directory is the run's own (a torture child)
   std::string failKind = "pfcXToolkitGeneralError";
   bool help = false;
 };

@@ -2,6 +2,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -103,9 +105,43 @@ unsigned long processId() {
   return GetCurrentProcessId();
 }
 
+unsigned processorCount() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
+// This process's environment block with `changes` applied (names compare case-insensitively).
+std::wstring environmentBlock(const EnvironmentChanges& changes) {
+  std::vector<std::wstring> entries;
+  if (wchar_t* block = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+      entries.emplace_back(entry);
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  for (const auto& change : changes) {
+    const std::wstring name = wide(change.first);
+    for (auto it = entries.begin(); it != entries.end();) {
+      const bool same = it->size() > name.size() && (*it)[name.size()] == L'=' &&
+                        _wcsnicmp(it->c_str(), name.c_str(), name.size()) == 0;
+      it = same ? entries.erase(it) : it + 1;
+    }
+    entries.push_back(name + L"=" + wide(change.second));
+  }
+  std::wstring out;
+  for (const std::wstring& entry : entries) {
+    out += entry;
+    out.push_back(L'\0');
+  }
+  out.push_back(L'\0');
+  return out;
+}
+
 ChildResult runChild(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
-                     unsigned limitSeconds) {
+                     unsigned limitSeconds, const EnvironmentChanges& environment) {
   ChildResult result;
+  std::wstring block = environmentBlock(environment);
   std::wstring commandLine;
   for (const std::string& argument : arguments) {
     commandLine += (commandLine.empty() ? L"" : L" ") + quoted(wide(argument));
@@ -125,8 +161,8 @@ ChildResult runChild(const std::vector<std::string>& arguments, const std::files
   startup.hStdError = out;
   PROCESS_INFORMATION process{};
   const std::wstring program = wide(arguments.front());
-  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &process);
   const DWORD error = GetLastError();
   CloseHandle(out);
   if (!started) {
@@ -167,9 +203,33 @@ unsigned long processId() {
   return static_cast<unsigned long>(getpid());
 }
 
+unsigned processorCount() {
+  const long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
 ChildResult runChild(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
-                     unsigned limitSeconds) {
+                     unsigned limitSeconds, const EnvironmentChanges& environment) {
   ChildResult result;
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    bool replaced = false;
+    for (const auto& change : environment) {
+      replaced = replaced || text.compare(0, change.first.size() + 1, change.first + "=") == 0;
+    }
+    if (!replaced) {
+      variables.push_back(text);
+    }
+  }
+  for (const auto& change : environment) {
+    variables.push_back(change.first + "=" + change.second);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) {
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -180,7 +240,7 @@ ChildResult runChild(const std::vector<std::string>& arguments, const std::files
   }
   argv.push_back(nullptr);
   pid_t child = 0;
-  const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     result.description = std::string("not started: ") + std::strerror(error);

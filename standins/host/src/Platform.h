@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace creohost {
@@ -31,9 +32,15 @@ struct ChildResult {
   std::string description;  // "exit 0", "signal 11", "exception 0xc0000005", "not started: ..."
 };
 
+// Variables that replace or add to this process's environment for a child.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
+
 // Runs `arguments` (the program first) and waits for it, at most `limitSeconds` (0: no limit);
-// its standard output and error go to `outputFile`.
+// its standard output and error go to `outputFile`. Safe to call from several threads at once.
 ChildResult runChild(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
-                     unsigned limitSeconds = 0);
+                     unsigned limitSeconds = 0, const EnvironmentChanges& environment = {});
+
+// The number of processors (at least 1).
+unsigned processorCount();
 
 }  // namespace creohost

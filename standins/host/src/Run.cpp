@@ -144,6 +144,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
   RunContext context(transcript);
   context.failCall = options.failCall;
   context.fault = faultOfKind(options.failKind);
+  context.ownTemp = options.ownTemp;
   context.failCoreCall = options.failCoreCall;
   RunFolder folder;
   std::unique_ptr<Application> application;
@@ -214,7 +215,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
   if (service::loaded()) {
     counts.core = service::callCount();
   }
-  const std::vector<std::string> leftovers = leftoverProblems(context);
+  std::vector<std::string> leftovers = leftoverProblems(context);
 
   if (service::loaded()) {
     printRecord("service", context);
@@ -237,6 +238,10 @@ int runHost(const HostOptions& options, std::ostream& out) {
     printRecord("log", context);
   }
   creostandin::setNavigationListener(nullptr);
+  creostandin::setFaultListener(nullptr);
+  for (std::string& problem : afterStopProblems(context)) {
+    leftovers.push_back(std::move(problem));
+  }
 
   return verdict(options, context, leftovers, counts, started.result, startCheck);
 }

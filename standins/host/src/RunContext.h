@@ -6,9 +6,11 @@
 #include <creo_standin/Calls.h>
 #include <creo_standin/Models.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,20 @@ struct RunContext {
   // A torture run: the service-core call with this number from the first press on fails (0: none).
   std::uint64_t failCoreCall = 0;
 
+  // The temp directory is the run's own (a torture child): nothing of the plug-in may be left in it.
+  bool ownTemp = false;
+
   // Taken just before the first press.
   bool pressed = false;
   long objectsBefore = 0;
   long listenersBefore = 0;
+  std::string acceleratorBefore;  // save_instance_accelerator; empty when unset
+  std::map<std::filesystem::path, std::set<std::string>> modelFolderFiles;
+
+  // Where the run stood when the injected fault was raised (set by the failing call's thread).
+  std::atomic<bool> faultFired{false};
+  std::atomic<std::uint64_t> faultDialogEvent{0};  // the dialog stand-in's last event then
+  std::atomic<std::uintmax_t> faultLogSize{0};      // the plug-in log's size then
 
   std::vector<std::string> stepFailures;
   std::vector<std::string> escapes;  // exceptions that left an entry or listener into Creo

@@ -36,8 +36,17 @@ void beforeFirstPress(RunContext& context) {
   context.pressed = true;
   context.objectsBefore = creostandin::liveObjects();
   context.listenersBefore = dialogs::liveListeners();
+  context.acceleratorBefore = creostandin::configOption(kAcceleratorOption).value_or(std::string());
+  context.modelFolderFiles = modelFolderFiles();
   creostandin::clearCallLog();
   if (context.failCall != 0) {
+    creostandin::setFaultListener([&context] {
+      std::error_code unreadable;
+      const std::uintmax_t size = std::filesystem::file_size(context.pluginLog, unreadable);
+      context.faultLogSize = unreadable ? 0 : size;
+      context.faultDialogEvent = dialogs::lastEventSequence();
+      context.faultFired = true;
+    });
     creostandin::failCallNumber(context.failCall, context.fault);
   }
   // The core counts from here, or from its load when the plug-in loads it later: a core that is
@@ -50,6 +59,17 @@ void beforeFirstPress(RunContext& context) {
   } else if (context.failCoreCall != 0) {
     setEnvironment("SORVAK_STANDIN_FAIL_CALL", std::to_string(context.failCoreCall));
   }
+}
+
+// In a fault run, once the fault may have struck (a toolkit fault was raised; a core fault is not
+// announced, so from the first press on), a wait can stop early when nothing is left that could
+// make its condition come true: no dialog exists (no activation, no loop, no worker behind one)
+// and no thread waits in the core's sign-in, for a whole second on end.
+constexpr auto kIdleBeforeGivingUp = std::chrono::seconds(1);
+
+bool nothingLeftToWaitFor(const RunContext& context) {
+  const bool faulted = context.faultFired || (context.failCoreCall != 0 && context.pressed);
+  return faulted && dialogs::existingDialogs().empty() && service::waitingCompletions() == 0;
 }
 
 void press(const Step& step, std::size_t index, RunContext& context) {
@@ -66,15 +86,29 @@ void press(const Step& step, std::size_t index, RunContext& context) {
   }
 }
 
-bool waitUntil(const Condition& condition, long milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+enum class WaitEnd { Held, TimedOut, GaveUp };
+
+WaitEnd waitUntil(const Condition& condition, long milliseconds, const RunContext& context) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::milliseconds(milliseconds);
+  auto idleSince = start;
+  bool idle = false;
   while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      return WaitEnd::TimedOut;
+    }
+    if (!nothingLeftToWaitFor(context)) {
+      idle = false;
+    } else if (!idle) {
+      idle = true;
+      idleSince = now;
+    } else if (now - idleSince >= kIdleBeforeGivingUp) {
+      return WaitEnd::GaveUp;
     }
     std::this_thread::sleep_for(kPoll);
   }
-  return true;
+  return WaitEnd::Held;
 }
 
 std::string argumentText(const json& argument) {
@@ -114,7 +148,7 @@ std::string toolkitCalls() {
   std::string out;
   for (const creostandin::CallRecord& call : creostandin::callLog()) {
     out += "#" + std::to_string(call.sequence) + " " + call.call + (call.object.empty() ? "" : " (" + call.object + ")") +
-           (call.offUiThread ? " [off the UI thread]" : "") + "\n";
+           (call.offUiThread ? " [off the UI thread]" : "") + (call.repetition ? " [loop repetition]" : "") + "\n";
   }
   return out.empty() ? "(no calls)\n" : out;
 }
@@ -130,6 +164,19 @@ std::string currentDialogs() {
 }
 
 }  // namespace
+
+std::map<std::filesystem::path, std::set<std::string>> modelFolderFiles() {
+  std::map<std::filesystem::path, std::set<std::string>> files;
+  for (const std::filesystem::path& folder : creostandin::modelFolders()) {
+    std::set<std::string>& names = files[folder];
+    std::error_code unreadable;
+    for (std::filesystem::directory_iterator it(folder, unreadable), end; !unreadable && it != end;
+         it.increment(unreadable)) {
+      names.insert(pathToUtf8(it->path().filename()));
+    }
+  }
+  return files;
+}
 
 std::string currentExceptionKind() {
   try {
@@ -187,8 +234,14 @@ void runSteps(const std::vector<Step>& steps, RunContext& context) {
         std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds));
         break;
       case Step::Kind::WaitFor:
-        if (!waitUntil(makeCondition(step.text, context.pluginLog), step.milliseconds)) {
-          fail(context, i, step.text + " did not come true in " + std::to_string(step.milliseconds) + " ms");
+        switch (waitUntil(makeCondition(step.text, context.pluginLog), step.milliseconds, context)) {
+          case WaitEnd::Held: break;
+          case WaitEnd::TimedOut:
+            fail(context, i, step.text + " did not come true in " + std::to_string(step.milliseconds) + " ms");
+            break;
+          case WaitEnd::GaveUp:
+            fail(context, i, step.text + " cannot come true any more after the fault (no dialog, no sign-in waiting)");
+            break;
         }
         break;
       case Step::Kind::Expect:

@@ -1,9 +1,9 @@
-// Torture mode: the scenario runs once without a fault to count the toolkit calls from the first
-// press on, then once per call k = 1..N in a fresh child process of creo-host with that call
-// failing (--fail-call k --fail-kind <kind>). Each child checks itself (no dialog left, every
-// listener made for a showing deleted, live toolkit objects back to their number before the
-// press, nothing escaped into Creo) and says so in its last line; the parent also catches
-// crashes and abnormal ends.
+// Torture mode: the scenario runs once without a fault to count the calls of each pass its output
+// names (the start entry's toolkit calls, the toolkit calls from the first press on, the
+// service-core calls), then once per call k = 1..N of each pass in a fresh child process of
+// creo-host with that call failing (e.g. --fail-call k --fail-kind <kind>), --jobs children at
+// once, each in a working and temp directory of its own. Each child checks itself (see Checks.h)
+// and says so in its last line; the parent also catches crashes, hangs and abnormal ends.
 #pragma once
 
 #include "Options.h"

@@ -4,6 +4,7 @@
 // unless CREO_HOST_TEST_PLUGIN_FLAW asks for a flaw the host's checks must catch:
 //   keep-dialog-on-failure  a failed showing leaves the dialog and its listeners behind
 //   keep-toolkit-object     each press keeps one more toolkit object
+//   quiet-start-failure     a failed start leaves no ERROR line in pelorin-integration.log
 // With CREO_HOST_TEST_PLUGIN_SIGN_IN=core the address is the sign-in address of the service
 // core beside the plug-in (loaded on first use), as a real sign-in would get it.
 #include <nubrix/SorvakAbi.h>
@@ -174,6 +175,12 @@ extern "C" int initializePlugin(int, char*[], char*, char*, wchar_t[80]) {
     return 0;
   } catch (...) {
     say("start failed");
+    // As an application should, it leaves the failure in its log (the one creo-host reads).
+    std::FILE* log = flaw("quiet-start-failure") ? nullptr : std::fopen("pelorin-integration.log", "a");
+    if (log != nullptr) {
+      std::fputs("[test-plugin] [ERROR] start failed\n", log);
+      std::fclose(log);
+    }
     return 1;
   }
 }

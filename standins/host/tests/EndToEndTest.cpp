@@ -342,9 +342,14 @@ TEST_F(HostRun, TortureFindsADialogLeftAfterAFault) {
   EXPECT_EQ(out.text.find("CRASHED"), std::string::npos) << out.text;
 }
 
-// The test plug-in's start fails quietly (no plug-in log): a start-entry run reports it dirty.
+// The test plug-in's start fails quietly (no line in its log): a start-entry run reports it dirty.
 TEST_F(HostRun, AStartRunWithoutAnErrorLineIsDirty) {
-  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(testFile("test-plugin-sign-in.json")),
+  std::ifstream in(testFile("test-plugin-sign-in.json"), std::ios::binary);
+  std::ostringstream scenario;
+  scenario << in.rdbuf();
+  std::string quiet = scenario.str();
+  quiet.insert(quiet.find('{') + 1, R"("environment": {"CREO_HOST_TEST_PLUGIN_FLAW": "quiet-start-failure"},)");
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(writeScenario("quiet.json", quiet)),
                           "--fail-start-call", "2"});
   EXPECT_EQ(out.exitCode, 10) << out.text;
   EXPECT_TRUE(inOrder(out.text, {"creo-host: user_initialize_plus returned 1",

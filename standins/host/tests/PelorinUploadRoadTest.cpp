@@ -193,6 +193,21 @@ class UploadRoad : public ::testing::Test {
   fs::path folder;
 };
 
+// The torture count of the road is the same however often the Loading and progress loops spin:
+// their re-activations and repeated refreshes are not counted.
+TEST_F(UploadRoad, CallCountDoesNotDependOnHowOftenTheLoopsSpin) {
+  const auto countOf = [](const std::string& output) {
+    const std::string line = "creo-host: toolkit calls from the first press on: ";
+    const std::size_t at = output.find(line);
+    return at == std::string::npos ? std::string("(none)")
+                                   : output.substr(at + line.size(), output.find('\n', at) - at - line.size());
+  };
+  const std::string fast = play("pelorin-upload.json", {{"sessionOverrides", {{"returningPauseMs", 1}}}});
+  const std::string slow = play("pelorin-upload.json", {{"sessionOverrides", {{"returningPauseMs", 15}}}});
+  EXPECT_NE(countOf(fast), "(none)") << fast;
+  EXPECT_EQ(countOf(fast), countOf(slow));
+}
+
 TEST_F(UploadRoad, AssemblyAndDrawingFromSignInToTheBrowser) {
   const std::string out = play("pelorin-upload.json");
   EXPECT_TRUE(inOrder(out, {"[dialog] Loading displayed", "[dialog] Start displayed", "[user] press LoginButton in Start",

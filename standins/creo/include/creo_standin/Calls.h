@@ -6,6 +6,7 @@
 #include <creo_standin/Export.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,31 @@ enum class Trigger { Next, Nth, Every };
 // its name as the call log shows it (model file name, dialog or component name), empty for any.
 CREO_API void injectFault(const std::string& call, const Fault& fault, Trigger trigger = Trigger::Next,
                           int n = 1, const std::string& object = std::string());
-// Torture: the call with this sequence number (1-based, counted since clearCallLog) fails.
+// Torture: the counted call with this number (1-based, since clearCallLog) fails.
+//
+// Which calls are counted: a UI-thread call that only repeats a loop is not, so the count of a
+// road does not depend on how often its busy loops spin. A uifcActivateDialog of a returning
+// dialog that is displayed with no activation of it under way (an earlier one returned with it
+// up) is a loop re-activation: not counted, and it ends a stretch. Any other UI-thread call is a
+// repetition (not counted) when the same (call, object) pair occurred anywhere in the previous
+// stretch. Calls off the UI thread are always counted.
 CREO_API void failCallNumber(std::uint64_t sequence, const Fault& fault);
+// Called on the failing call's thread just before a numbered fault is raised (empty: none).
+CREO_API void setFaultListener(std::function<void()> listener);
 CREO_API void clearFaults();
 
 struct CallRecord {
-  std::uint64_t sequence = 0;
+  std::uint64_t sequence = 0;  // the counted number; a repetition has that of the last counted call
+  bool repetition = false;
   std::string call;
   std::string object;
   std::uint32_t thread = 0;
   bool offUiThread = false;
 };
 
+// Every call, repetitions included.
 CREO_API std::vector<CallRecord> callLog();
+// Counted calls since clearCallLog.
 CREO_API std::uint64_t callCount();
 CREO_API void clearCallLog();
 // Off: calls are still counted and faults still fire, but no record is kept (for benchmarks that
@@ -62,7 +75,7 @@ CREO_API std::uint32_t currentThreadId();
 CREO_API long liveObjects();
 
 namespace detail {
-CREO_API void enterCall(const char* call, const std::string& object);
+CREO_API void enterCall(const char* call, const std::string& object, bool loopActivation = false);
 }
 
 }  // namespace creostandin

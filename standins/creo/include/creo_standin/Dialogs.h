@@ -27,6 +27,10 @@ enum class ActivationMode { Blocking, Returning };
 // Forces the mode of the dialog of that name, now (if it exists) and at every later creation,
 // until reset(). Writing DialogStyle 4 still makes it blocking.
 CREO_API void setActivationMode(const std::string& dialog, ActivationMode mode);
+// How long a returning activation lets pass before it returns (default 2 ms, until reset()), so
+// a caller's busy re-activation loop does not spin; a test varies it to make loops spin more or
+// less often.
+CREO_API void setReturningPause(std::chrono::milliseconds pause);
 
 // ---- The scripted user --------------------------------------------------------------------
 
@@ -173,6 +177,10 @@ struct DialogEvent {
   bool offUiThread = false;
 };
 CREO_API std::vector<DialogEvent> events();
+// The sequence number of the last event so far (0: none), a point to look back to.
+CREO_API std::uint64_t lastEventSequence();
+// The dialogs put on screen (display events) after that point, in order.
+CREO_API std::vector<std::string> displayedSince(std::uint64_t sequence);
 // Property writes, optionally of one dialog / component / property.
 CREO_API std::vector<DialogEvent> propertyWrites(const std::string& dialog = std::string(),
                                                  const std::string& component = std::string(),

@@ -23,6 +23,7 @@
 //       "window": true } ],
 //   "currentModel": "<model id>",  "extraWindows": 1,  "currentWindow": 2,
 //   "listModelsNull": false,  "nullInModelList": false,
+//   "returningPauseMs": 2,  (how long a returning dialog activation pauses; dialogs::setReturningPause)
 //   "configOptions": { "save_instance_accelerator": "NONE" },
 //   "workspaceFiles": [ { "origin": "wtws://...", "content": "..." } ],
 //   "copyOutcomes": { "<origin>": "copies" | "writesNothing" },

@@ -7,6 +7,7 @@
 #include <creo_standin/Models.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,6 +94,8 @@ struct ConfigWrite {
   std::string name;
   std::string value;
 };
+// The folders holding a model file of the session (the folders of local origins), each once.
+CREO_API std::vector<std::filesystem::path> modelFolders();
 // Every successful SetConfigOption, in order (setConfigOption above is not recorded).
 CREO_API std::vector<ConfigWrite> configOptionHistory();
 

@@ -19,8 +19,6 @@ namespace {
 
 using detail::ComponentRef;
 
-// Returning activations pause this long, so the callers' busy re-activation loops do not spin.
-constexpr std::chrono::milliseconds kReturningPause{2};
 constexpr std::chrono::milliseconds kWaitPoll{2};
 // The status of an activation the scripted user's guard had to end.
 constexpr int kForcedExitStatus = -1;
@@ -409,8 +407,17 @@ using namespace creostandin::dialogs;
 
 xint uifcActivateDialog(const xstring& dialog) {
   const std::string name = narrow(dialog);
-  CREO_STANDIN_CALL("uifcActivateDialog", name);
   State& s = state();
+  bool loopActivation = false;
+  {
+    // A returning dialog still up after an earlier activation returned: a caller's busy loop
+    // keeping it alive (see failCallNumber).
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const DialogState* d = findDialog(s, name);
+    loopActivation = d != nullptr && d->view.displayed && d->view.activeActivations == 0 &&
+                     d->view.mode == ActivationMode::Returning;
+  }
+  ::creostandin::detail::enterCall("uifcActivateDialog", name, loopActivation);
   std::uint64_t frameId = 0;
   bool newlyShown = false;
   ActivationMode mode = ActivationMode::Blocking;
@@ -455,7 +462,12 @@ xint uifcActivateDialog(const xstring& dialog) {
     break;
   }
   if (returning) {
-    std::this_thread::sleep_for(kReturningPause);
+    std::chrono::milliseconds pause{0};
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      pause = s.returningPause;
+    }
+    std::this_thread::sleep_for(pause);
   }
   return scope.end();
 }

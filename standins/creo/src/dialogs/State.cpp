@@ -212,6 +212,24 @@ std::vector<DialogEvent> events() {
   return s.events;
 }
 
+std::uint64_t lastEventSequence() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.sequence;
+}
+
+std::vector<std::string> displayedSince(std::uint64_t sequence) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::vector<std::string> names;
+  for (const DialogEvent& e : s.events) {
+    if (e.sequence > sequence && e.kind == EventKind::Display) {
+      names.push_back(e.dialog);
+    }
+  }
+  return names;
+}
+
 std::vector<DialogEvent> propertyWrites(const std::string& dialog, const std::string& component,
                                         const std::string& property) {
   State& s = state();
@@ -238,9 +256,16 @@ std::vector<ListenerRecord> listenerRegistrations() {
   return s.listenerRecords;
 }
 
+void setReturningPause(std::chrono::milliseconds pause) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.returningPause = pause;
+}
+
 void reset() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
+  s.returningPause = std::chrono::milliseconds(2);
   s.dialogs.clear();
   s.frames.clear();
   s.forcedModes.clear();

@@ -53,6 +53,7 @@ struct State {
   std::map<std::string, ActivationMode> forcedModes;
   std::vector<UserAction> queue;
   std::map<std::string, std::function<bool()>> conditions;
+  std::chrono::milliseconds returningPause{2};
   std::vector<DialogEvent> events;
   std::uint64_t sequence = 0;
   std::vector<Snapshot> snapshots;
