@@ -96,17 +96,6 @@ void ModelExporter::restoreAcceleratorOption() {
     return;
   }
   logDebug("Resetting save_instance_accelerator to previous value: ", *previousAcceleratorOption);
-  // The designer's setting must come back: a failed reset is tried once more before the user is
-  // asked to do it by hand.
-  try {
-    session->SetConfigOption(kOptionName, *previousAcceleratorOption);
-    return;
-  } catch (...) {
-    try {
-      logWarning("Resetting save_instance_accelerator failed; trying once more.");
-    } catch (...) {
-    }
-  }
   bool failed = false;
   try {
     session->SetConfigOption(kOptionName, *previousAcceleratorOption);

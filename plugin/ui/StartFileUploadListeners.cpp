@@ -18,16 +18,6 @@ const char* const kDropdown = "WorkspaceDropdown";
 const char* const kUploadButton = "UploadButton";
 const char* const kExistingRevisionLayout = "ExistingRevisionLayout";
 const char* const kPlaceholder = "__select_placeholder__";
-const char* const kStartOverText = "We couldn't complete the request.\nPlease start over.";
-
-// A failure of the dialog's own calls leaves it in a state the user cannot read (an Upload button
-// that stays disabled, a press that does nothing): after logging it, the user is told.
-template <class Body>
-void runListener(const EntryFailureTexts& texts, Body&& body) noexcept {
-  if (!runGuarded(texts, std::forward<Body>(body))) {
-    runGuarded(texts, [] { GenericErrorDialog().showDialog(kStartOverText, "", "", true); });
-  }
-}
 
 // The first selected item name; nothing for no sequence or no element.
 std::optional<std::string> firstSelectedItem() {
@@ -130,7 +120,7 @@ void checkExistingRevision() {
 
 void CheckExistingRevisionOnWorkspaceSelect::OnSelect(uifcOptionMenu_ptr menu) {
   menu.reset();
-  runListener({"An error occurred while checking for existing revisions: ",
+  runGuarded({"An error occurred while checking for existing revisions: ",
               "Unknown error while checking for existing revisions on workspace select.",
               "Unknown error while checking for existing revisions on workspace select."},
              [] {
@@ -161,7 +151,7 @@ void CheckExistingRevisionOnDialogDisplay::OnDisplay(uifcDialog_ptr dialog) {
 
 void UploadAction::OnActivate(uifcPushButton_ptr button) {
   button.reset();
-  runListener({"Error detected in UploadAction::OnActivate: ", "Unknown error detected in UploadAction::OnActivate.",
+  runGuarded({"Error detected in UploadAction::OnActivate: ", "Unknown error detected in UploadAction::OnActivate.",
               "Unknown error detected in UploadAction::OnActivate."},
              [] {
                if (isPlaceholderSelected()) {

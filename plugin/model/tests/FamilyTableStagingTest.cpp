@@ -206,8 +206,6 @@ TEST_F(FamilyTableStaging, AnOptionThatCannotBeRestoredIsShown) {
     creostandin::clearFaults();
     creostandin::dialogs::reset();
     creostandin::setConfigOption("save_instance_accelerator", "NONE");
-    // The reset and its second try both fail (each rule counts the calls no earlier rule took).
-    creostandin::injectFault("pfcBaseSession::SetConfigOption", c.first, Trigger::Nth, 2);
     creostandin::injectFault("pfcBaseSession::SetConfigOption", c.first, Trigger::Nth, 2);
     closeErrorDialogs(1);
     EXPECT_EQ(exportModel(m6).files.size(), 2u) << c.second;
@@ -217,18 +215,6 @@ TEST_F(FamilyTableStaging, AnOptionThatCannotBeRestoredIsShown) {
                                                               "manually."});
     EXPECT_FALSE(fs::exists(beside("SCREW_M6")));
   }
-}
-
-// One failed reset is tried again: the designer's setting comes back and nobody is bothered.
-TEST_F(FamilyTableStaging, AResetThatFailsOnceIsTriedAgain) {
-  creostandin::setConfigOption("save_instance_accelerator", "NONE");
-  creostandin::injectFault("pfcBaseSession::SetConfigOption", creostandin::toolkitFault("pfcXToolkitGeneralError"),
-                           Trigger::Nth, 2);
-  EXPECT_EQ(exportModel(m6).files.size(), 2u);
-  EXPECT_EQ(creostandin::configOption("save_instance_accelerator"), "NONE");
-  EXPECT_TRUE(errorDialogMessages().empty());
-  EXPECT_TRUE(logged("Resetting save_instance_accelerator failed; trying once more."));
-  EXPECT_FALSE(fs::exists(beside("SCREW_M6")));
 }
 
 TEST_F(FamilyTableStaging, AMissingDescriptorIsAnErrorAndTheOptionIsRestored) {

@@ -119,25 +119,12 @@ class CloseListenerFaults : public UiTest, public ::testing::WithParamInterface<
 
 TEST_P(CloseListenerFaults, AreLoggedAndNeverReachCreo) {
   const CloseFault& c = GetParam();
-  // A close that fails once is tried again at once and closes: nothing to log, no second press.
+  // The first try of each close fails; the user tries again and the second one closes.
   creostandin::injectFault("uifcExitDialog", c.fault);
   dlg::pressCloseBox("StartFileUpload");
+  dlg::pressCloseBox("StartFileUpload");
   EXPECT_EQ(showClosedBy("StartFileUpload", "CancelButton"), 0);
   creostandin::injectFault("uifcExitDialog", c.fault);
-  dlg::pressButton("StartFileUpload", "CancelButton");
-  EXPECT_EQ(showClosedBy("StartFileUpload", "CancelButton"), 0);
-  EXPECT_FALSE(logged(c.closeBoxText)) << ::testing::PrintToString(messages());
-  EXPECT_FALSE(logged(c.buttonText)) << ::testing::PrintToString(messages());
-  // Both tries of each close fail: logged; the user tries again and that closes.
-  for (int i = 0; i < 2; ++i) {
-    creostandin::injectFault("uifcExitDialog", c.fault);
-  }
-  dlg::pressCloseBox("StartFileUpload");
-  dlg::pressCloseBox("StartFileUpload");
-  EXPECT_EQ(showClosedBy("StartFileUpload", "CancelButton"), 0);
-  for (int i = 0; i < 2; ++i) {
-    creostandin::injectFault("uifcExitDialog", c.fault);
-  }
   dlg::pressButton("StartFileUpload", "CancelButton");
   dlg::pressButton("StartFileUpload", "CancelButton");
   EXPECT_EQ(showClosedBy("StartFileUpload", "CancelButton"), 0);

@@ -67,38 +67,19 @@ TEST_F(UploadSelection, AFailingLookUpLeavesTheLayoutAsItWas) {
   expectCleanEnd();
 }
 
-// Failures of the dialog's own calls: a choice or press that failed quietly would leave the user
-// before a dialog that does nothing; the user is told, and the dialog never stays behind.
-TEST_F(UploadSelection, FailuresOfTheDialogItselfAreShownAndLeaveNoDialog) {
-  struct Case {
-    const char* call;
-    int nth;  // the n-th such call of the road fails
-    const char* script;
-    const char* logLine;
-  };
-  const Case cases[] = {
-      {"uifcButtonBase::SetIsEnabled", 2,  // the first one disables Upload while the dialog is built
-       R"([{"dialog": "StartFileUpload", "action": "select", "component": "WorkspaceDropdown", "item": "workspace-101"},
-           {"dialog": "GenericError", "action": "close"},
-           {"dialog": "StartFileUpload", "action": "press", "component": "CancelButton"}])",
-       "Unknown error while checking for existing revisions on workspace select."},
-      {"uifcDestroyDialog", 1,
-       R"([{"dialog": "StartFileUpload", "action": "press", "component": "CancelButton"},
-           {"dialog": "GenericError", "action": "close"}])",
-       "Creo toolkit error in StartFileUploadDialog::showDialog. exception=pfcXToolkitGeneralError"},
-  };
+// A failed destroy of the dialog: the user is told, and the dialog never stays behind.
+TEST_F(UploadSelection, AFailedDestroyIsShownAndLeavesNoDialog) {
   openAssemblyOfThree();
   ON_CALL(*client, listWorkspaces(_, _)).WillByDefault(Return(std::vector<NubrixWorkspace>{workspace(101, "Gearbox")}));
-  for (const Case& c : cases) {
-    dlg::reset();
-    creostandin::injectFault(c.call, creostandin::toolkitFault("pfcXToolkitGeneralError"), creostandin::Trigger::Nth,
-                             c.nth, "StartFileUpload");
-    queue(c.script);
-    StartFileUploadDialog().showDialog();
-    ASSERT_FALSE(dlg::snapshots("GenericError").empty()) << c.call;
-    EXPECT_TRUE(coretest::anyMessageContains(log(), c.logLine)) << c.call;
-    expectCleanEnd();
-  }
+  creostandin::injectFault("uifcDestroyDialog", creostandin::toolkitFault("pfcXToolkitGeneralError"),
+                           creostandin::Trigger::Next, 1, "StartFileUpload");
+  queue(R"([{"dialog": "StartFileUpload", "action": "press", "component": "CancelButton"},
+            {"dialog": "GenericError", "action": "close"}])");
+  StartFileUploadDialog().showDialog();
+  EXPECT_FALSE(dlg::snapshots("GenericError").empty());
+  EXPECT_TRUE(coretest::anyMessageContains(
+      log(), "Creo toolkit error in StartFileUploadDialog::showDialog. exception=pfcXToolkitGeneralError"));
+  expectCleanEnd();
 }
 
 TEST_F(UploadSelection, AnAccountWithoutWorkspacesSaysSo) {

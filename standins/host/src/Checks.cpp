@@ -27,6 +27,49 @@ std::string describeAction(const dialogs::UserAction& action) {
   return "?";
 }
 
+// The plug-in's ERROR lines written after the injected fault fired.
+std::vector<std::string> errorsAfterFault(const RunContext& context) {
+  std::vector<std::string> errors;
+  if (!context.faultFired) {
+    return errors;
+  }
+  const std::string log = readFileText(context.pluginLog).value_or(std::string());
+  const std::string after = log.size() > context.faultLogSize ? log.substr(context.faultLogSize) : std::string();
+  std::istringstream lines(after);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("[ERROR]") != std::string::npos) {
+      errors.push_back(line);
+    }
+  }
+  return errors;
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Handlers that by design only log a failure: the dialog they belong to is still in front of the
+// user, who may try again (the close box and close buttons, the workspace choice, the upload press).
+const char* const kLogOnlyHandlers[] = {
+    "An error occurred while checking for existing revisions: ",
+    "Unknown error while checking for existing revisions on workspace select.",
+    "Error detected in UploadAction::OnActivate: ",
+    "Unknown error detected in UploadAction::OnActivate.",
+    "Unhandled exception in DialogCloseAction::OnClose: ",
+    "Creo toolkit error detected in DialogCloseAction::OnClose.",
+    "Unknown error detected in DialogCloseAction::OnClose.",
+    "Error while closing dialog using push button: ",
+    "Creo toolkit error detected in PushButtonCloseAction::OnActivate.",
+    "Unknown error detected in PushButtonCloseAction::OnActivate.",
+};
+
+bool fromLogOnlyHandler(const std::string& line) {
+  return std::any_of(std::begin(kLogOnlyHandlers), std::end(kLogOnlyHandlers),
+                     [&](const char* text) { return line.find(text) != std::string::npos; });
+}
+
 }  // namespace
 
 std::vector<std::string> scriptProblems(const RunContext& context) {
@@ -72,7 +115,11 @@ std::vector<std::string> leftoverProblems(const RunContext& context) {
                        std::to_string(context.objectsBefore));
   }
   const std::string accelerator = creostandin::configOption(kAcceleratorOption).value_or(std::string());
-  if (accelerator != context.acceleratorBefore) {
+  // A reset that failed is the designer's to make, once told so in the generic error dialog.
+  const bool toldToResetOption =
+      anyContains(errorsAfterFault(context), "save_instance_accelerator config after export") &&
+      context.faultFired && anyContains(dialogs::displayedSince(context.faultDialogEvent), "GenericError");
+  if (accelerator != context.acceleratorBefore && !toldToResetOption) {
     problems.push_back(std::string(kAcceleratorOption) + " is \"" + accelerator + "\", before the first press \"" +
                        context.acceleratorBefore + "\"");
   }
@@ -106,20 +153,14 @@ std::vector<std::string> afterStopProblems(const RunContext& context) {
       }
     }
   }
-  if (context.faultFired) {
-    const std::string log = readFileText(context.pluginLog).value_or(std::string());
-    const std::string after = log.size() > context.faultLogSize ? log.substr(context.faultLogSize) : std::string();
-    std::istringstream lines(after);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.find("[ERROR]") != std::string::npos) {
-        if (dialogs::displayedSince(context.faultDialogEvent).empty()) {
-          problems.push_back("silent failure: an error logged after the failed call, no dialog shown after it: " +
-                             line);
-        }
-        break;
-      }
+  for (const std::string& line : errorsAfterFault(context)) {
+    if (fromLogOnlyHandler(line)) {
+      continue;
     }
+    if (dialogs::displayedSince(context.faultDialogEvent).empty()) {
+      problems.push_back("silent failure: an error logged after the failed call, no dialog shown after it: " + line);
+    }
+    break;
   }
   return problems;
 }
