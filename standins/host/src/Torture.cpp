@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -18,22 +17,6 @@ namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& file) {
   return readFileText(file).value_or(std::string());
-}
-
-// The rest of the last line that starts with `prefix`; empty when none does.
-std::string lineAfter(const std::string& output, const std::string& prefix) {
-  std::istringstream lines(output);
-  std::string line;
-  std::string found;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.compare(0, prefix.size(), prefix) == 0) {
-      found = line.substr(prefix.size());
-    }
-  }
-  return found;
 }
 
 HostOptions absolutePaths(HostOptions options) {
