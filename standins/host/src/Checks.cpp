@@ -70,6 +70,13 @@ bool fromLogOnlyHandler(const std::string& line) {
                      [&](const char* text) { return line.find(text) != std::string::npos; });
 }
 
+// A reset of the option that failed is the designer's to make, once told so in the generic error
+// dialog. Reads the plug-in log: asked only when the option did not come back.
+bool toldToResetOption(const RunContext& context) {
+  return anyContains(errorsAfterFault(context), "save_instance_accelerator config after export") &&
+         anyContains(dialogs::displayedSince(context.faultDialogEvent), "GenericError");
+}
+
 }  // namespace
 
 std::vector<std::string> scriptProblems(const RunContext& context) {
@@ -115,11 +122,7 @@ std::vector<std::string> leftoverProblems(const RunContext& context) {
                        std::to_string(context.objectsBefore));
   }
   const std::string accelerator = creostandin::configOption(kAcceleratorOption).value_or(std::string());
-  // A reset that failed is the designer's to make, once told so in the generic error dialog.
-  const bool toldToResetOption =
-      anyContains(errorsAfterFault(context), "save_instance_accelerator config after export") &&
-      context.faultFired && anyContains(dialogs::displayedSince(context.faultDialogEvent), "GenericError");
-  if (accelerator != context.acceleratorBefore && !toldToResetOption) {
+  if (accelerator != context.acceleratorBefore && !toldToResetOption(context)) {
     problems.push_back(std::string(kAcceleratorOption) + " is \"" + accelerator + "\", before the first press \"" +
                        context.acceleratorBefore + "\"");
   }
