@@ -128,8 +128,11 @@ std::vector<std::string> leftoverProblems(const RunContext& context) {
   }
   for (const auto& folder : modelFolderFiles()) {
     const auto before = context.modelFolderFiles.find(folder.first);
+    if (before == context.modelFolderFiles.end()) {
+      continue;
+    }
     for (const std::string& name : folder.second) {
-      if (before != context.modelFolderFiles.end() && before->second.count(name) == 0) {
+      if (before->second.count(name) == 0) {
         problems.push_back("new file beside the models: " + pathToUtf8(folder.first / pathFromUtf8(name)));
       }
     }
