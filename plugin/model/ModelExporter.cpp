@@ -39,14 +39,11 @@ bool ModelExporter::markStaged(const std::string& first, const std::string& seco
 // path, family-table flags): the full metadata would walk every sub-assembly again at each level.
 const ModelMetadata& ModelExporter::metadataOf(const wfcWModel_ptr& model, const std::string& fileName,
                                                const std::string& origin) {
-  const auto [entry, added] = metadataByModel.try_emplace(makeStagedKey(fileName, origin));
-  if (added) {
-    try {
-      entry->second = getStagingMetadata(model);
-    } catch (...) {
-      metadataByModel.erase(entry);
-      throw;
-    }
+  std::string key = makeStagedKey(fileName, origin);
+  const auto found = metadataByModel.find(key);
+  if (found != metadataByModel.end()) {
+    return found->second;
   }
-  return entry->second;
+  // Read before the entry is made, so a failed read leaves no entry behind.
+  return metadataByModel.emplace(std::move(key), getStagingMetadata(model)).first->second;
 }

@@ -70,6 +70,13 @@ bool fromLogOnlyHandler(const std::string& line) {
                      [&](const char* text) { return line.find(text) != std::string::npos; });
 }
 
+// A reset of the option that failed is the designer's to make, once told so in the generic error
+// dialog. Reads the plug-in log: asked only when the option did not come back.
+bool toldToResetOption(const RunContext& context) {
+  return anyContains(errorsAfterFault(context), "save_instance_accelerator config after export") &&
+         anyContains(dialogs::displayedSince(context.faultDialogEvent), "GenericError");
+}
+
 }  // namespace
 
 std::vector<std::string> scriptProblems(const RunContext& context) {
@@ -115,18 +122,17 @@ std::vector<std::string> leftoverProblems(const RunContext& context) {
                        std::to_string(context.objectsBefore));
   }
   const std::string accelerator = creostandin::configOption(kAcceleratorOption).value_or(std::string());
-  // A reset that failed is the designer's to make, once told so in the generic error dialog.
-  const bool toldToResetOption =
-      anyContains(errorsAfterFault(context), "save_instance_accelerator config after export") &&
-      context.faultFired && anyContains(dialogs::displayedSince(context.faultDialogEvent), "GenericError");
-  if (accelerator != context.acceleratorBefore && !toldToResetOption) {
+  if (accelerator != context.acceleratorBefore && !toldToResetOption(context)) {
     problems.push_back(std::string(kAcceleratorOption) + " is \"" + accelerator + "\", before the first press \"" +
                        context.acceleratorBefore + "\"");
   }
   for (const auto& folder : modelFolderFiles()) {
     const auto before = context.modelFolderFiles.find(folder.first);
+    if (before == context.modelFolderFiles.end()) {
+      continue;
+    }
     for (const std::string& name : folder.second) {
-      if (before != context.modelFolderFiles.end() && before->second.count(name) == 0) {
+      if (before->second.count(name) == 0) {
         problems.push_back("new file beside the models: " + pathToUtf8(folder.first / pathFromUtf8(name)));
       }
     }

@@ -114,7 +114,7 @@ int verdict(const HostOptions& options, RunContext& context, const std::vector<s
     transcript.line(kTortureResultLine + std::string(clean ? "clean" : "dirty") + "; start " + start.failedCall);
     return clean ? kExitOk : kExitDirty;
   }
-  if (options.failCall != 0 || options.failCoreCall != 0) {
+  if (tortureRun(options)) {
     const bool clean = leftovers.empty() && context.escapes.empty();
     transcript.line(kTortureResultLine + std::string(clean ? "clean" : "dirty") + "; " +
                     (options.failCall != 0 ? failedCallText(options.failCall)

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -18,22 +17,6 @@ namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& file) {
   return readFileText(file).value_or(std::string());
-}
-
-// The rest of the last line that starts with `prefix`; empty when none does.
-std::string lineAfter(const std::string& output, const std::string& prefix) {
-  std::istringstream lines(output);
-  std::string line;
-  std::string found;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.compare(0, prefix.size(), prefix) == 0) {
-      found = line.substr(prefix.size());
-    }
-  }
-  return found;
 }
 
 HostOptions absolutePaths(HostOptions options) {
@@ -56,13 +39,15 @@ struct Pass {
   const char* countLine;  // the counting run's line giving N
   const char* what;       // what N counts
   const char* failOption;
+  const char* folder;     // the start of a child's folder name
 };
 
 const Pass kPasses[] = {
-    {"start-entry ", "start entry", kStartCallCountLine, "toolkit calls of the start entry", "--fail-start-call"},
-    {"", "toolkit", kCallCountLine, "toolkit calls from the first press on", "--fail-call"},
+    {"start-entry ", "start entry", kStartCallCountLine, "toolkit calls of the start entry", "--fail-start-call",
+     "start-call"},
+    {"", "toolkit", kCallCountLine, "toolkit calls from the first press on", "--fail-call", "call"},
     {"service-core ", "service core", kCoreCallCountLine, "service-core calls from the first press on",
-     "--fail-core-call"},
+     "--fail-core-call", "core-call"},
 };
 
 struct Verdict {
@@ -152,7 +137,7 @@ std::vector<std::uint64_t> runJobs(const HostOptions& options, const fs::path& f
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
       const ChildRun run =
-          runIsolated(options, folder / (std::string(job.pass->failOption + 7) + "-" + std::to_string(job.call)),
+          runIsolated(options, folder / (std::string(job.pass->folder) + "-" + std::to_string(job.call)),
                       {job.pass->failOption, std::to_string(job.call), "--fail-kind", options.failKind});
       Verdict verdict = judge(run.result, run.output);
       std::lock_guard<std::mutex> lock(mutex);

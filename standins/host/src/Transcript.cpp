@@ -152,6 +152,21 @@ std::string indented(const std::string& body) {
   return out;
 }
 
+std::string lineAfter(const std::string& output, const std::string& prefix) {
+  std::istringstream lines(output);
+  std::string line;
+  std::string found;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      found = line.substr(prefix.size());
+    }
+  }
+  return found;
+}
+
 std::string maskTokens(const std::string& url) {
   const std::size_t query = url.find_first_of("?#");
   if (query == std::string::npos) {

@@ -37,6 +37,10 @@ class Transcript {
 // Each line of `body` indented by four spaces.
 std::string indented(const std::string& body);
 
+// The rest of the last line of a printed run that starts with `prefix` (without a carriage
+// return); empty when none does.
+std::string lineAfter(const std::string& output, const std::string& prefix);
+
 // The address with the values of token-like query or fragment parameters (…token…, code,
 // password, secret) replaced by "***".
 std::string maskTokens(const std::string& url);

@@ -59,6 +59,16 @@ class HostRun : public ::testing::Test {
     return file;
   }
 
+  // The test plug-in's sign-in road, with the test plug-in asked for `flaw`.
+  fs::path signInWithFlaw(const std::string& flaw) {
+    std::ifstream in(testFile("test-plugin-sign-in.json"), std::ios::binary);
+    std::ostringstream scenario;
+    scenario << in.rdbuf();
+    std::string flawed = scenario.str();
+    flawed.insert(flawed.find('{') + 1, R"("environment": {"CREO_HOST_TEST_PLUGIN_FLAW": ")" + flaw + "\"},");
+    return writeScenario(flaw + ".json", flawed);
+  }
+
   Output run(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), pathToUtf8(binFolder() / kHost));
     arguments.insert(arguments.end(), {"--workdir", pathToUtf8(folder_ / "work")});
@@ -330,12 +340,7 @@ TEST_F(HostRun, TortureOverTheTestPluginPressIsClean) {
 }
 
 TEST_F(HostRun, TortureFindsADialogLeftAfterAFault) {
-  std::ifstream in(testFile("test-plugin-sign-in.json"), std::ios::binary);
-  std::ostringstream scenario;
-  scenario << in.rdbuf();
-  std::string flawed = scenario.str();
-  flawed.insert(flawed.find('{') + 1, R"("environment": {"CREO_HOST_TEST_PLUGIN_FLAW": "keep-dialog-on-failure"},)");
-  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(writeScenario("flawed.json", flawed)),
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(signInWithFlaw("keep-dialog-on-failure")),
                           "--torture"});
   EXPECT_EQ(out.exitCode, 1) << out.text;
   EXPECT_TRUE(inOrder(out.text, {": DIRTY; call ", "[left behind] dialog left: Start", "torture FAILED"}));
@@ -344,12 +349,7 @@ TEST_F(HostRun, TortureFindsADialogLeftAfterAFault) {
 
 // The test plug-in's start fails quietly (no line in its log): a start-entry run reports it dirty.
 TEST_F(HostRun, AStartRunWithoutAnErrorLineIsDirty) {
-  std::ifstream in(testFile("test-plugin-sign-in.json"), std::ios::binary);
-  std::ostringstream scenario;
-  scenario << in.rdbuf();
-  std::string quiet = scenario.str();
-  quiet.insert(quiet.find('{') + 1, R"("environment": {"CREO_HOST_TEST_PLUGIN_FLAW": "quiet-start-failure"},)");
-  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(writeScenario("quiet.json", quiet)),
+  const Output out = run({pathToUtf8(testFile("protk.dat")), pathToUtf8(signInWithFlaw("quiet-start-failure")),
                           "--fail-start-call", "2"});
   EXPECT_EQ(out.exitCode, 10) << out.text;
   EXPECT_TRUE(inOrder(out.text, {"creo-host: user_initialize_plus returned 1",

@@ -4,6 +4,7 @@
 // staged and sent.
 #include "OutputOrder.h"
 #include "Platform.h"
+#include "Transcript.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,21 +43,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
-}
-
-// The rest of the first line that starts with `prefix` (without a carriage return).
-std::string lineAfter(const std::string& text, const std::string& prefix) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.compare(0, prefix.size(), prefix) == 0) {
-      line = line.substr(prefix.size());
-      if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-      }
-      return line;
-    }
-  }
-  return "(no such line)";
 }
 
 // One upload request as the service core received it.
@@ -197,14 +183,11 @@ class UploadRoad : public ::testing::Test {
 // their re-activations and repeated refreshes are not counted.
 TEST_F(UploadRoad, CallCountDoesNotDependOnHowOftenTheLoopsSpin) {
   const auto countOf = [](const std::string& output) {
-    const std::string line = "creo-host: toolkit calls from the first press on: ";
-    const std::size_t at = output.find(line);
-    return at == std::string::npos ? std::string("(none)")
-                                   : output.substr(at + line.size(), output.find('\n', at) - at - line.size());
+    return lineAfter(output, "creo-host: toolkit calls from the first press on: ");
   };
   const std::string fast = play("pelorin-upload.json", {{"sessionOverrides", {{"returningPauseMs", 1}}}});
   const std::string slow = play("pelorin-upload.json", {{"sessionOverrides", {{"returningPauseMs", 15}}}});
-  EXPECT_NE(countOf(fast), "(none)") << fast;
+  EXPECT_NE(countOf(fast), "") << fast;
   EXPECT_EQ(countOf(fast), countOf(slow));
 }
 

@@ -194,8 +194,6 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"a.dat", "--jobs", "0"}, "--jobs takes a number from 1 on, not \"0\""},
       {{"a.dat", "--torture-every", "-2"}, "--torture-every takes a number from 1 on, not \"-2\""},
       {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a number from 1 on, not \"x1\""},
-      {{"a.dat", "--fail-call", "0"}, "--fail-call takes a number from 1 on, not \"0\""},
-      {{"a.dat", "--fail-call", "x1"}, "--fail-call takes a number from 1 on, not \"x1\""},
       {{"a.dat", "--fail-core-call", "0"}, "--fail-core-call takes a number from 1 on, not \"0\""},
       {{"a.dat", "--fail-start-call", "-1"}, "--fail-start-call takes a number from 1 on, not \"-1\""},
       {{"a.dat", "--fail-start-call"}, "--fail-start-call needs a value"},

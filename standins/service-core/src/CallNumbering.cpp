@@ -8,8 +8,7 @@ namespace {
 using nlohmann::json;
 
 // The numbered rule as a scenario rule of `function`, firing now.
-FaultRule ruleFor(const std::string& ruleJson, Function function) {
-  json value = json::parse(ruleJson);
+FaultRule ruleFor(json value, Function function) {
   value["function"] = functionName(function);
   value.erase("on");
   return readFaultRule(value, "numbered fault");
@@ -34,11 +33,11 @@ void CallNumbering::failCallNumber(std::int64_t k, const std::string& ruleJson) 
     throw DocumentError("numbered fault: a fault rule object without \"function\"");
   }
   // Checked now against a function with a reply, so a bad rule is refused when it is set.
-  ruleFor(ruleJson, Function::GetCurrentUser);
+  ruleFor(value, Function::GetCurrentUser);
   std::lock_guard<std::mutex> lock(mutex);
   sinceSet = 0;
   failAt = k;
-  rule = ruleJson;
+  rule = value;
   failed.reset();
 }
 

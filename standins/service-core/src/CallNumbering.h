@@ -5,6 +5,8 @@
 #include "Faults.h"
 #include "Functions.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -34,7 +36,7 @@ class CallNumbering {
   std::int64_t calls = 0;     // since the mark
   std::int64_t sinceSet = 0;  // since the numbered fault was set
   std::int64_t failAt = 0;    // 0: none
-  std::string rule;
+  nlohmann::json rule;  // parsed once, when set
   std::optional<std::string> failed;
 };
 

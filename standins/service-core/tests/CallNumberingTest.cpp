@@ -15,22 +15,17 @@ void setVariable(const char* name, const char* value) {
 #endif
 }
 
-class CallNumberingTest : public CoreTest {
+class CallNumberingTest : public SignedInCoreTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    initialize();
-    token = signIn();
+    SignedInCoreTest::SetUp();
     SorvakStandinMarkCallCount();
   }
-  Answer currentUser() { return take(GetCurrentUser(view(token))); }
   Answer workspaces() { return take(GetAllWorkspaces(view(token), view(""))); }
   std::optional<std::string> failedCall() {
     char* text = SorvakStandinFailedCall();
     return text == nullptr ? std::nullopt : std::optional<std::string>(takeText(text));
   }
-
-  std::string token;
 };
 
 TEST_F(CallNumberingTest, CountsTheFunctionsButNotFreesOrControls) {

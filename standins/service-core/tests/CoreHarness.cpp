@@ -85,6 +85,14 @@ std::string CoreTest::signIn() {
   return tokens.document().at("access_token").get<std::string>();
 }
 
+void SignedInCoreTest::SetUp() {
+  CoreTest::SetUp();
+  initialize();
+  token = signIn();
+}
+
+Answer SignedInCoreTest::currentUser() { return take(GetCurrentUser(view(token))); }
+
 json CoreTest::callLog() { return json::parse(takeText(SorvakStandinCallLog())); }
 
 std::filesystem::path CoreTest::writeFile(const std::string& name, const std::string& bytes) {

@@ -52,4 +52,13 @@ class CoreTest : public ::testing::Test {
   std::filesystem::path scratch;
 };
 
+// A core initialised and signed in before each test.
+class SignedInCoreTest : public CoreTest {
+ protected:
+  void SetUp() override;
+  Answer currentUser();
+
+  std::string token;  // the access token
+};
+
 }  // namespace coretest

@@ -4,20 +4,12 @@
 namespace coretest {
 namespace {
 
-class FaultsTest : public CoreTest {
+class FaultsTest : public SignedInCoreTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    initialize();
-    token = signIn();
-  }
   void TearDown() override {
     SorvakStandinClearFaults();
-    CoreTest::TearDown();
+    SignedInCoreTest::TearDown();
   }
-  Answer currentUser() { return take(GetCurrentUser(view(token))); }
-
-  std::string token;
 };
 
 bool parses(const std::string& text) { return json::accept(text); }

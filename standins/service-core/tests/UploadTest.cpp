@@ -24,14 +24,8 @@ std::vector<fs::path> storedFiles(const fs::path& state, const std::string& name
   return found;
 }
 
-class UploadTest : public CoreTest {
+class UploadTest : public SignedInCoreTest {
  public:
-  void SetUp() override {
-    CoreTest::SetUp();
-    initialize();
-    token = signIn();
-  }
-
   json onePart(const fs::path& path, const std::string& name, const std::string& modelId) const {
     return {{"workspaces", {{"100", 500}}},
             {"files", json::array({{{"local_file_path", path.u8string()}, {"filename", name},
@@ -44,8 +38,6 @@ class UploadTest : public CoreTest {
   Answer find(const std::string& modelId, uint64_t workspaceId) {
     return take(FindRevision(view(token), view(""), view(modelId), view("3"), view("A.1"), workspaceId, 0, 1, 0, 1));
   }
-
-  std::string token;
 };
 
 TEST_F(UploadTest, UploadStoresTheFileAndFindRevisionFindsIt) {

@@ -265,7 +265,7 @@ void setReturningPause(std::chrono::milliseconds pause) {
 void reset() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.returningPause = std::chrono::milliseconds(2);
+  s.returningPause = kDefaultReturningPause;
   s.dialogs.clear();
   s.frames.clear();
   s.forcedModes.clear();

@@ -5,6 +5,7 @@
 #include <creo_standin/Dialogs.h>
 #include <uifcComponent.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +45,10 @@ struct Frame {
   int status = 0;
 };
 
+// Returning activations pause this long unless set otherwise, so the callers' busy re-activation
+// loops do not spin.
+constexpr std::chrono::milliseconds kDefaultReturningPause{2};
+
 struct State {
   std::mutex mutex;
   std::vector<std::unique_ptr<DialogState>> dialogs;  // creation order
@@ -53,7 +58,7 @@ struct State {
   std::map<std::string, ActivationMode> forcedModes;
   std::vector<UserAction> queue;
   std::map<std::string, std::function<bool()>> conditions;
-  std::chrono::milliseconds returningPause{2};
+  std::chrono::milliseconds returningPause = kDefaultReturningPause;
   std::vector<DialogEvent> events;
   std::uint64_t sequence = 0;
   std::vector<Snapshot> snapshots;
