@@ -5,9 +5,8 @@
 #include "PelorinStartAction.h"
 #include "PluginVersion.h"
 #include "SessionTempDirectory.h"
+#include "ToolkitText.h"
 #include "WideText.h"
-
-#include "model/ToolkitText.h"
 
 #include <pfcExceptions.h>
 #include <pfcGlobal.h>

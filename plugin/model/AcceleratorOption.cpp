@@ -3,7 +3,7 @@
 #include "model/ModelExporter.h"
 
 #include "core/Logging.h"
-#include "model/ToolkitText.h"
+#include "core/ToolkitText.h"
 #include "ui/GenericErrorDialog.h"
 
 #include <system_error>

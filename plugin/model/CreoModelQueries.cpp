@@ -1,7 +1,7 @@
 #include "CreoModelQueries.h"
 
-#include "ToolkitText.h"
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 
 #include <pfcExceptions.h>
 

@@ -1,9 +1,9 @@
 #include "CurrentModelChecks.h"
 
-#include "ToolkitText.h"
 #include "WindchillUtils.h"
 #include "core/Logging.h"
 #include "core/SessionTempDirectory.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 #include "ui/DialogTextHelpers.h"
 

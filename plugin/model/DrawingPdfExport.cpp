@@ -2,9 +2,9 @@
 #include "model/ModelExporter.h"
 
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 #include "model/StagingNames.h"
-#include "model/ToolkitText.h"
 #include "model/WindchillUtils.h"
 
 #include <stdexcept>

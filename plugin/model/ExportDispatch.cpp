@@ -4,11 +4,11 @@
 
 #include "core/Logging.h"
 #include "core/SessionTempDirectory.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 #include "model/StagingCopy.h"
 #include "model/StagingNames.h"
 #include "model/ToolkitHelpers.h"
-#include "model/ToolkitText.h"
 #include "model/WindchillUtils.h"
 
 #include <pfcComponentFeat.h>

@@ -1,13 +1,13 @@
 #include "ModelMetadataResolver.h"
 
 #include "CreoModelQueries.h"
-#include "ToolkitHelpers.h"
-#include "ToolkitText.h"
 #include "SourceRevision.h"
+#include "ToolkitHelpers.h"
 #include "WindchillUtils.h"
 #include "core/Logging.h"
 #include "core/SessionTempDirectory.h"
 #include "core/TextHelpers.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 
 #include <ProAsmcomp.h>

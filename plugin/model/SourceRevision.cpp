@@ -1,9 +1,9 @@
 #include "SourceRevision.h"
 
 #include "CreoModelQueries.h"
-#include "ToolkitText.h"
 #include "WindchillUtils.h"
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 
 SourceRevision resolveSourceRevision(const wfcWModel_ptr& model, std::string sourceRevisionId) {

@@ -1,8 +1,8 @@
 #include "UnsavedChanges.h"
 
-#include "ToolkitText.h"
 #include "WindchillUtils.h"
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 
 #include <pfcComponentFeat.h>

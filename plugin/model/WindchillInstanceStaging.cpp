@@ -4,11 +4,11 @@
 #include "model/ModelExporter.h"
 
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 #include "model/CreoModelQueries.h"
 #include "model/StagingCopy.h"
 #include "model/StagingNames.h"
-#include "model/ToolkitText.h"
 #include "model/WindchillUtils.h"
 
 #include <pfcExceptions.h>

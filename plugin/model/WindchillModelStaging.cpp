@@ -3,9 +3,9 @@
 #include "model/ModelExporter.h"
 
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 #include "model/CreoModelQueries.h"
 #include "model/ToolkitHelpers.h"
-#include "model/ToolkitText.h"
 #include "model/WindchillUtils.h"
 
 #include <pfcComponentFeat.h>

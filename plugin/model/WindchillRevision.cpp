@@ -2,8 +2,8 @@
 #include "model/ModelExporter.h"
 
 #include "core/Logging.h"
+#include "core/ToolkitText.h"
 #include "model/CreoModelQueries.h"
-#include "model/ToolkitText.h"
 
 std::optional<std::string> resolveWindchillRevision(const wfcWModel_ptr& model) {
   const CreoQueryResult revision = CreoModelQueries::GetRevision(model);

@@ -2,9 +2,9 @@
 
 #include "StagingCopy.h"
 #include "StagingNames.h"
-#include "ToolkitText.h"
 #include "core/Logging.h"
 #include "core/TextHelpers.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 
 #include <pfcExceptions.h>

@@ -16,11 +16,11 @@
 #include "core/PluginVersion.h"
 #include "core/SessionManager.h"
 #include "core/SessionTempDirectory.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 #include "model/CurrentModelChecks.h"
 #include "model/ModelMetadataResolver.h"
 #include "model/SourceRevision.h"
-#include "model/ToolkitText.h"
 #include "model/UnsavedChanges.h"
 #include "model/WindchillUtils.h"
 

@@ -12,13 +12,13 @@
 #include "core/PluginVersion.h"
 #include "core/SessionManager.h"
 #include "core/SessionTempDirectory.h"
+#include "core/ToolkitText.h"
 #include "core/WideText.h"
 #include "model/CurrentModelChecks.h"
 #include "model/ModelExporter.h"
 #include "model/ModelMetadataResolver.h"
 #include "model/SourceRevision.h"
 #include "model/ToolkitHelpers.h"
-#include "model/ToolkitText.h"
 #include "model/WindchillUtils.h"
 
 #include <pfcExceptions.h>

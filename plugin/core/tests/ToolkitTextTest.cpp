@@ -1,5 +1,5 @@
 // Toolkit strings and toolkit exception kinds as std::string.
-#include "model/ToolkitText.h"
+#include "ToolkitText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // as a JSON document with a committed golden file.
 #include "ModelTestSupport.h"
 
+#include "core/ToolkitText.h"
 #include "model/ModelExporter.h"
 #include "model/ModelMetadataResolver.h"
 #include "model/SourceRevision.h"
 #include "model/ToolkitHelpers.h"
-#include "model/ToolkitText.h"
 #include "model/UploadPayloadBuilder.h"
 #include "model/WindchillUtils.h"
 

@@ -1,9 +1,9 @@
 // Guarded revision and iteration queries, component status, time texts and file removal.
 #include "ModelTestSupport.h"
 
+#include "core/ToolkitText.h"
 #include "model/CreoModelQueries.h"
 #include "model/ToolkitHelpers.h"
-#include "model/ToolkitText.h"
 
 #include <creo_standin/Models.h>
 #include <pfcComponentFeat.h>

@@ -1,12 +1,12 @@
-#include "PelorinStartAction.h"
+// The ribbon command's handler: every user workflow starts here.
+#include "core/PelorinStartAction.h"
 
-#include "AccountLookups.h"
-#include "Logging.h"
-#include "SessionManager.h"
-
-#include "ui/EntryGuard.h"
-#include "ui/LoadingDialog.h"
-#include "ui/StartFileUploadDialog.h"
+#include "EntryGuard.h"
+#include "LoadingDialog.h"
+#include "StartFileUploadDialog.h"
+#include "core/AccountLookups.h"
+#include "core/Logging.h"
+#include "core/SessionManager.h"
 
 #include <exception>
 #include <optional>

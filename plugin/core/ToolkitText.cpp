@@ -1,6 +1,6 @@
 #include "ToolkitText.h"
 
-#include "core/WideText.h"
+#include "WideText.h"
 
 std::string toStdString(const xstring& text) {
   if (const char* narrow = text.GetNarrowForm()) {
