@@ -4,6 +4,7 @@
 #include "EntryGuard.h"
 #include "LoadingDialog.h"
 #include "StartFileUploadDialog.h"
+#include "UploadOperationState.h"
 #include "core/AccountLookups.h"
 #include "core/Logging.h"
 #include "core/SessionManager.h"
@@ -33,6 +34,20 @@ void loadSessionUser(ISessionManager& session) {
   }
 }
 
+// True while a press's road is under way. Creo keeps the ribbon live under Loading and the
+// upload selection dialog and runs a press nested in their activation; a second road on top of
+// the first would show a second sign-in or fail on the dialogs the first one holds. Creo's
+// thread only.
+bool roadUnderWay = false;
+
+class RoadScope {
+ public:
+  RoadScope() { roadUnderWay = true; }
+  ~RoadScope() { roadUnderWay = false; }
+  RoadScope(const RoadScope&) = delete;
+  RoadScope& operator=(const RoadScope&) = delete;
+};
+
 }  // namespace
 
 void PelorinStartAction::OnCommand() {
@@ -41,6 +56,12 @@ void PelorinStartAction::OnCommand() {
               "Unknown error detected in PelorinStartAction::OnCommand."},
              [] {
                logInfo("Pelorin integration command invoked.");
+               if (roadUnderWay) {
+                 logInfo(uploadInProgress() ? "An upload is already in progress; the upload dialog is not opened."
+                                            : "A Pelorin workflow is already in progress; the command opens nothing.");
+                 return;
+               }
+               const RoadScope road;
                logDebug("Checking existing session state.");
                ISessionManager& session = sessionManager();
                if (session.hasTokens()) {

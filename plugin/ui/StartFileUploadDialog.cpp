@@ -1,6 +1,7 @@
 #include "StartFileUploadDialog.h"
 
 #include "DialogCloseActions.h"
+#include "DialogShowing.h"
 #include "DialogTextHelpers.h"
 #include "GenericErrorDialog.h"
 #include "LoadingDialog.h"
@@ -9,7 +10,6 @@
 #include "StartFileUploadState.h"
 #include "UIFacade.h"
 #include "UploadOperationDialog.h"
-#include "UploadOperationState.h"
 #include "WorkspaceItems.h"
 #include "core/AccountLookups.h"
 #include "core/Logging.h"
@@ -41,21 +41,39 @@ namespace {
 
 const char* const kDialog = "StartFileUpload";
 
-// Whether this showing created the dialog and has not destroyed it yet.
-bool dialogExists = false;
+// One showing's dialog and the listeners it attached: after a failure only what this showing
+// made is destroyed and deleted, never a dialog of the same name or listeners that another
+// showing holds.
+class SelectionShowing {
+ public:
+  explicit SelectionShowing(IUIFacade& ui) : dialog(ui, kDialog) {}
 
-void destroyDialogAndListeners() {
-  StartFileUploadState& state = startFileUploadState();
-  if (dialogExists) {
-    dialogExists = false;
-    try {
-      uiFacade().DestroyDialog(kDialog);
-    } catch (...) {
-      logDebug("DestroyDialog failed during StartFileUpload cleanup.");
+  void create() {
+    dialog.create();
+    ownsListeners = true;
+  }
+  // Listeners are deleted only once the dialog is gone: after a failed destroy the clean-up
+  // tries again.
+  void destroy() {
+    dialog.destroy();
+    deleteListeners();
+  }
+  void destroyAfterFailure() noexcept {
+    dialog.destroyAfterFailure("DestroyDialog failed during StartFileUpload cleanup.");
+    deleteListeners();
+  }
+
+ private:
+  void deleteListeners() noexcept {
+    if (ownsListeners) {
+      ownsListeners = false;
+      startFileUploadState().listeners.reset();
     }
   }
-  state.listeners.reset();
-}
+
+  DialogShowing dialog;
+  bool ownsListeners = false;
+};
 
 void showFailure(const std::string& message) {
   GenericErrorDialog().showDialog(message, "", "", true);
@@ -84,7 +102,7 @@ std::string countedSizeText(const ModelMetadata& metadata, int modelType, const 
 }
 
 // One showing; gives the workspace to upload into, when the user chose one.
-std::optional<NubrixWorkspace> showSelection() {
+std::optional<NubrixWorkspace> showSelectionSteps(SelectionShowing& showing) {
   StartFileUploadState& state = startFileUploadState();
   state.uploadRequested = false;
   state.chosenWorkspace.reset();
@@ -99,8 +117,7 @@ std::optional<NubrixWorkspace> showSelection() {
   }
 
   IUIFacade& ui = uiFacade();
-  ui.CreateDialog(kDialog, kDialog);
-  dialogExists = true;
+  showing.create();
   state.listeners.close = std::make_unique<DialogCloseAction>();
   ui.AddDialogListener(kDialog, state.listeners.close.get());
 
@@ -109,7 +126,7 @@ std::optional<NubrixWorkspace> showSelection() {
     addModelInfo();
   } catch (const std::runtime_error& error) {
     logError("Model metadata resolution failed; Aborting upload.");
-    destroyDialogAndListeners();
+    showing.destroyAfterFailure();
     GenericErrorDialog().showDialog(std::string("An error occurred while processing model:\n\n") + error.what(), "",
                                     "", false);
     return std::nullopt;
@@ -118,7 +135,7 @@ std::optional<NubrixWorkspace> showSelection() {
   addUserInfo();
   if (populateWorkspaces() == 2) {
     logWarning("Auth expired; aborting upload dialog.");
-    destroyDialogAndListeners();
+    showing.destroyAfterFailure();
     offerSignInAgain();
     return std::nullopt;
   }
@@ -127,16 +144,23 @@ std::optional<NubrixWorkspace> showSelection() {
   ui.ActivateDialog(kDialog);
 
   logDebug("Destroying startFileUploadDialog");
-  // Marked gone only once it is: after a failed destroy the clean-up tries again.
-  ui.DestroyDialog(kDialog);
-  dialogExists = false;
-  state.listeners.reset();
+  showing.destroy();
   logDebug("Upload dialog closed.");
 
   if (state.uploadRequested && state.chosenWorkspace) {
     return *state.chosenWorkspace;
   }
   return std::nullopt;
+}
+
+std::optional<NubrixWorkspace> showSelection() {
+  SelectionShowing showing(uiFacade());
+  try {
+    return showSelectionSteps(showing);
+  } catch (...) {
+    showing.destroyAfterFailure();
+    throw;
+  }
 }
 
 }  // namespace
@@ -260,11 +284,6 @@ int populateWorkspaces() {
 }
 
 void StartFileUploadDialog::showDialog() {
-  // Creo may deliver a ribbon press while the progress dialog is up: one upload at a time.
-  if (uploadInProgress()) {
-    logInfo("An upload is already in progress; the upload dialog is not opened.");
-    return;
-  }
   try {
     for (;;) {
       const std::optional<NubrixWorkspace> workspace = showSelection();
@@ -278,20 +297,16 @@ void StartFileUploadDialog::showDialog() {
       logInfo("Returning to upload dialog after workspace error.");
     }
   } catch (const std::runtime_error& error) {
-    destroyDialogAndListeners();
     logError("Error detected in StartFileUploadDialog::showDialog: ", error.what());
     showFailure("An error occurred while preparing the upload.\nPlease try again.");
   } catch (const std::exception& error) {
-    destroyDialogAndListeners();
     logError("std::exception in StartFileUploadDialog::showDialog. type=", typeid(error).name(),
              ", what=", error.what());
     showFailure("An error occurred while preparing the upload.\nPlease try again.");
   } catch (const xthrowable& error) {
-    destroyDialogAndListeners();
     logError("Creo toolkit error in StartFileUploadDialog::showDialog. exception=", toolkitErrorText(error));
     showFailure("A Creo error occurred while opening the upload dialog.\nPlease try again.");
   } catch (...) {
-    destroyDialogAndListeners();
     logError("Unknown exception in StartFileUploadDialog::showDialog: the exception is of no known kind; "
              "a Creo ABI mismatch is possible.");
     showFailure("An unexpected error occurred.\nPlease restart and try again.");

@@ -4,9 +4,13 @@
 #include "UiTestSupport.h"
 
 #include "ui/LoadingDialog.h"
+#include "ui/SignInAttempts.h"
 
 #include "core/PelorinStartAction.h"
 #include "core/SessionManager.h"
+
+#include <pfcGlobal.h>
+#include <pfcSession.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,13 +21,15 @@ namespace {
 class RibbonCommand : public UiTest {
  protected:
   void press() { PelorinStartAction().OnCommand(); }
-  std::size_t activationsOf(const std::string& dialog) const {
+  static std::size_t eventsOf(dlg::EventKind kind, const std::string& dialog) {
     std::size_t count = 0;
     for (const dlg::DialogEvent& event : dlg::events()) {
-      count += event.kind == dlg::EventKind::Activate && event.dialog == dialog ? 1 : 0;
+      count += event.kind == kind && event.dialog == dialog ? 1 : 0;
     }
     return count;
   }
+  static std::size_t activationsOf(const std::string& dialog) { return eventsOf(dlg::EventKind::Activate, dialog); }
+  static std::size_t displaysOf(const std::string& dialog) { return eventsOf(dlg::EventKind::Display, dialog); }
 };
 
 // One case, as the three-second wait happens once per process: the first Loading stays until
@@ -107,6 +113,71 @@ TEST_F(RibbonCommand, WithASessionAFailingLookUpOnlyWarns) {
   EXPECT_TRUE(logged("Upload dialog opened."));
   EXPECT_FALSE(logged("Unhandled exception in PelorinStartAction::OnCommand: 503: Unavailable"));
 }
+
+// A press while a road's dialog is up: Creo runs it nested in that dialog's activation. It opens
+// nothing, says so in one line, and the road under way goes on to its end.
+struct PressDuring {
+  const char* dialog;
+  std::function<void()> setUp;  // the world and the user's answers besides the press
+};
+
+void PrintTo(const PressDuring& road, std::ostream* out) { *out << road.dialog; }
+
+class PressDuringARoad : public RibbonCommand, public ::testing::WithParamInterface<PressDuring> {
+ protected:
+  PressDuringARoad() {
+    pfcUICommandActionListener_ptr listener(new PelorinStartAction());
+    pfcGetCurrentSessionWithCompatibility(pfcC4Compatible)->UICreateCommand("pelorinRibbonButton", listener);
+  }
+};
+
+TEST_P(PressDuringARoad, OpensNothing) {
+  const PressDuring& road = GetParam();
+  dlg::UserAction ribbon;
+  ribbon.dialog = road.dialog;
+  ribbon.kind = dlg::ActionKind::Ribbon;
+  ribbon.component = "pelorinRibbonButton";
+  ribbon.duringReturning = true;
+  dlg::queueAction(ribbon);
+  road.setUp();
+  ASSERT_TRUE(creostandin::pressCommand("pelorinRibbonButton"));
+
+  const auto all = messages();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Pelorin integration command invoked."), 2);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "A Pelorin workflow is already in progress; the command opens nothing."),
+            1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Checking existing session state."), 1) << "the second press stops";
+  for (const char* dialog : {"Loading", "Start", "SignInFailed", "GenericError"}) {
+    EXPECT_LE(displaysOf(dialog), 1u) << dialog;
+  }
+  EXPECT_EQ(displaysOf(road.dialog), 1u);
+  EXPECT_FALSE(coretest::anyMessageContains(log(), "[ERROR]")) << ::testing::PrintToString(all);
+  expectClean();
+
+  // The road has ended: the next press starts one again.
+  dlg::reset();
+  road.setUp();
+  ASSERT_TRUE(creostandin::pressCommand("pelorinRibbonButton"));
+  EXPECT_EQ(displaysOf(road.dialog), 1u);
+  expectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, PressDuringARoad,
+    ::testing::Values(PressDuring{"Loading", [] { dlg::pressCloseBox("Start"); }},
+                      PressDuring{"Start", [] { dlg::pressCloseBox("Start"); }},
+                      PressDuring{"SignInFailed",
+                                  [] {
+                                    markSignInFailed();
+                                    dlg::pressCloseBox("SignInFailed");
+                                  }},
+                      // Signed in with no model open: the upload road ends on the generic error.
+                      PressDuring{"GenericError",
+                                  [] {
+                                    sessionManager().setTokens(someTokens());
+                                    dlg::pressCloseBox("GenericError");
+                                  }}),
+    [](const ::testing::TestParamInfo<PressDuring>& info) { return std::string(info.param.dialog); });
 
 }  // namespace
 }  // namespace uitest

@@ -6,6 +6,10 @@
 #include "ui/StartFileUploadDialog.h"
 #include "ui/StartFileUploadListeners.h"
 
+#include <pfcCommand.h>
+#include <pfcGlobal.h>
+#include <pfcSession.h>
+
 using ::testing::_;
 using ::testing::Return;
 using ::testing::Throw;
@@ -80,6 +84,33 @@ TEST_F(UploadSelection, AFailedDestroyIsShownAndLeavesNoDialog) {
   EXPECT_TRUE(coretest::anyMessageContains(
       log(), "Creo toolkit error in StartFileUploadDialog::showDialog. exception=pfcXToolkitGeneralError"));
   expectCleanEnd();
+}
+
+// A second showing while the first is up (its creation fails, as the name is taken) reports its
+// own failure and touches nothing of the first: the first dialog and its listeners stay, and the
+// user goes on with it.
+TEST_F(UploadSelection, AFailedSecondShowingLeavesTheFirstDialogAlone) {
+  struct SecondShowing : pfcUICommandActionListener {
+    void OnCommand() override { StartFileUploadDialog().showDialog(); }
+  };
+  pfcUICommandActionListener_ptr listener(new SecondShowing());
+  pfcGetCurrentSessionWithCompatibility(pfcC4Compatible)->UICreateCommand("secondShowing", listener);
+  openAssemblyOfThree();
+  EXPECT_CALL(*client, listWorkspaces(_, _))
+      .WillRepeatedly(Return(std::vector<NubrixWorkspace>{workspace(101, "Gearbox")}));
+  queue(R"([{"dialog": "StartFileUpload", "action": "ribbon", "component": "secondShowing"},
+            {"dialog": "GenericError", "action": "close"},
+            {"dialog": "StartFileUpload", "action": "select", "component": "WorkspaceDropdown", "item": "workspace-101"},
+            {"dialog": "StartFileUpload", "action": "press", "component": "CancelButton"}])");
+  StartFileUploadDialog().showDialog();
+  EXPECT_TRUE(coretest::anyMessageContains(
+      log(), "Creo toolkit error in StartFileUploadDialog::showDialog. exception=uifcXOperationFailed"));
+  EXPECT_TRUE(componentOf(before("StartFileUpload", "press CancelButton"), "UploadButton").enabled)
+      << "the first showing's selection listener still runs";
+  expectCleanEnd();
+  for (const dlg::ListenerRecord& record : dlg::listenerRegistrations()) {
+    EXPECT_TRUE(record.deleted && !record.attached) << record.dialog << "." << record.component;
+  }
 }
 
 TEST_F(UploadSelection, AnAccountWithoutWorkspacesSaysSo) {

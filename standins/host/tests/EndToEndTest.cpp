@@ -219,6 +219,7 @@ void PrintTo(const Road& road, std::ostream* out) {
 const char* const kUploadRoadScenarios[] = {
     "pelorin-upload.json",
     "pelorin-upload-another-workspace.json",
+    "pelorin-upload-press-during-selection.json",
     "pelorin-upload-refused-file.json",
     "pelorin-upload-retry.json",
     "pelorin-upload-session-expired.json",
@@ -281,6 +282,22 @@ const Road kRoads[] = {
       "[dialog] Start displayed", "[user] close Start", "[plug-in log]", "User signed out.",
       "Sign-in attempt was superseded; its tokens were discarded.",
       "User not authenticated. Opening login flow."}},
+    // A second press while the road's dialog is up opens nothing; the one road goes on.
+    {"pelorin-press-during-loading.json",
+     "pelorin.dat",
+     {"[dialog] Loading displayed", "[user] press the ribbon button pelorinRibbonButton while Loading is up",
+      "[dialog] Start displayed", "[user] press LoginButton in Start", kSignInPage,
+      "[service] the browser visit completed the sign-in", "[plug-in log]", "Pelorin integration command invoked.",
+      "Initializing loading dialog UI.", "Pelorin integration command invoked.",
+      "A Pelorin workflow is already in progress; the command opens nothing.", "Loading dialog closed.",
+      "Login dialog opened.", "Login completed."}},
+    {"pelorin-press-during-sign-in.json",
+     "pelorin.dat",
+     {"[dialog] Start displayed", "[user] press the ribbon button pelorinRibbonButton while Start is up",
+      "[user] press LoginButton in Start", kSignInPage, "[service] the browser visit completed the sign-in",
+      "[plug-in log]", "Displaying start sign-in dialog.", "Pelorin integration command invoked.",
+      "A Pelorin workflow is already in progress; the command opens nothing.", "Login initiated.",
+      "Login completed."}},
 };
 
 class PelorinRoad : public HostRun, public ::testing::WithParamInterface<Road> {};

@@ -367,6 +367,28 @@ TEST_F(UploadRoad, AnotherWorkspaceOfTheSameNameGetsTheUpload) {
   EXPECT_TRUE(sessionDirectories().empty());
 }
 
+// The second press comes while the selection dialog is up, before and after a workspace is
+// chosen: it opens nothing, and that dialog's own listeners still serve the designer.
+TEST_F(UploadRoad, APressDuringTheSelectionOpensNothing) {
+  const std::string out = play("pelorin-upload-press-during-selection.json");
+  EXPECT_TRUE(inOrder(out, {"[dialog] StartFileUpload displayed",
+                            "[user] press the ribbon button pelorinRibbonButton while StartFileUpload is up",
+                            "[user] select workspace-101 in WorkspaceDropdown of StartFileUpload",
+                            "[user] press the ribbon button pelorinRibbonButton while StartFileUpload is up",
+                            "[user] press UploadButton in StartFileUpload", "[dialog] Upload displayed",
+                            "Upload Complete!", "[user] press CloseButton in Upload", "creo-host: run passed"}));
+  EXPECT_EQ(occurrences(out, "[dialog] StartFileUpload displayed"), 1u) << out;
+  EXPECT_EQ(occurrences(out, "A Pelorin workflow is already in progress; the command opens nothing."), 2u) << out;
+  EXPECT_EQ(occurrences(out, "Upload dialog opened."), 1u) << out;
+  for (const char* trouble : {"[failure]", "[problem]", "[left behind]", "[ERROR]"}) {
+    EXPECT_EQ(out.find(trouble), std::string::npos) << trouble << "\n" << out;
+  }
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 1u) << out;
+  EXPECT_EQ(requests[0].document["workspaces"], json::parse(R"({"101": 1001})"));
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
 // The drive unit from a Windchill workspace: every file names where it came from, the workspace's
 // files by their own revision and iteration, the local housing by the assembly's revision.
 struct WindchillFile {
