@@ -248,6 +248,44 @@ TEST_F(UploadRoad, NamesFromTheServiceCannotForgeLogLines) {
                             "Upload succeeded: workspace_id=101, " + workspace}));
 }
 
+// The service answers with a file address whose user part reads like Pelorin's host: Open in
+// Pelorin opens no page, the designer is told, and the log names only the scheme and the host.
+TEST_F(UploadRoad, AnAddressWithAUserPartIsNotOpened) {
+  const std::string out = play("pelorin-upload-disguised-address.json");
+  EXPECT_TRUE(inOrder(out, {"[user] press UploadButton in StartFileUpload", "Upload Complete!",
+                            "[user] press OpenInPelorinButton in Upload", "[dialog] GenericError displayed",
+                            "Unable to Open File", "We couldn't open the uploaded file in Pelorin.",
+                            "[user] close GenericError", "[user] press CloseButton in Upload", "[plug-in log]",
+                            "Open in Pelorin failed: The embedded browser opens only absolute https addresses.",
+                            "creo-host: run passed"}));
+  std::istringstream printed(out);
+  std::vector<std::string> navigations;
+  for (std::string line; std::getline(printed, line);) {
+    if (line.rfind("[browser] ", 0) == 0) {
+      navigations.push_back(line);
+    }
+  }
+  ASSERT_EQ(navigations.size(), 1u) << out;
+  EXPECT_NE(navigations[0].find("https://login.pelorin.example/"), std::string::npos) << "the sign-in page only";
+  EXPECT_EQ(out.find("[left behind]"), std::string::npos) << out;
+
+  const std::vector<std::string> lines = pluginLogLines(out);
+  ASSERT_FALSE(lines.empty()) << out;
+  const std::string refused =
+      "Refused to open an address that is not absolute https in the embedded browser: scheme=https, host=evil.example";
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.size() >= refused.size() && line.compare(line.size() - refused.size(), refused.size(), refused) == 0;
+  })) << out;
+  for (const std::string& line : lines) {
+    for (const char* part : {"app.pelorin.example@", "evil.example/", "/workspace/"}) {
+      EXPECT_EQ(line.find(part), std::string::npos) << part << " in: " << line;
+    }
+  }
+  EXPECT_EQ(uploadRequests().size(), 1u);
+  EXPECT_EQ(storedFiles(101, "gearbox.asm").size(), 1u);
+  EXPECT_TRUE(sessionDirectories().empty());
+}
+
 // The torture count of the road is the same however often the Loading and progress loops spin:
 // their re-activations and repeated refreshes are not counted.
 TEST_F(UploadRoad, CallCountDoesNotDependOnHowOftenTheLoopsSpin) {
