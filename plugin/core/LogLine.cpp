@@ -55,6 +55,28 @@ std::string utcOffset(std::time_t t, const std::tm& local) {
   return text;
 }
 
+// A message is written as one line of visible text: CR, LF and the other control bytes but tab
+// (ESC and DEL among them) become "\r", "\n" or "\xhh". Names and replies from outside can
+// hold them, and written as they are they would start lines that read as the plug-in's own or
+// drive the terminal of whoever reads the file.
+void appendVisible(std::string& line, const std::string& message) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char ch : message) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if ((byte >= 0x20 && byte != 0x7f) || ch == '\t') {
+      line += ch;
+    } else if (ch == '\r') {
+      line += "\\r";
+    } else if (ch == '\n') {
+      line += "\\n";
+    } else {
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0x0f];
+    }
+  }
+}
+
 }  // namespace
 
 // What std::quoted writes (a double quote, each double quote and backslash escaped with a
@@ -95,7 +117,9 @@ std::string formatLogLine(const char* tag, const char* message) {
     line += kProductTag;
   }
   // Addresses lose their query and fragment: sign-in and sign-out pages carry secrets there.
-  line += withoutAddressQueries(text);
+  // Redacted before the escaping, so that a raw line break still ends an address and the text
+  // after it stays readable.
+  appendVisible(line, withoutAddressQueries(text));
   return line;
 }
 

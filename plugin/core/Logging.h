@@ -29,7 +29,9 @@ void initialLogLevel();
 void applyLogLevelProperty();
 
 std::string getEnvironmentVariable(const char* name);
-// "[time] [TAG] [Pelorin] message", without the line end.
+// "[time] [TAG] [Pelorin] message", without the line end. The message's addresses lose their
+// query and fragment, and its control characters but tab are escaped ("\r", "\n", "\x1b"), so
+// it stays one line.
 std::string formatLogLine(const char* tag, const char* message);
 // Appends the line and CR LF in one write; a file that cannot be opened loses the line.
 void appendLogLine(const std::string& line);

@@ -26,14 +26,19 @@ std::string schemeOf(const std::string& address) {
   return address.substr(0, colon);
 }
 
-// The host of "<scheme>://[user@]host[:port][/?#...]", without user part and port.
-std::string hostOf(const std::string& address, const std::string& scheme) {
+// The authority of "<scheme>://<authority>[/?#...]"; empty when the address has none.
+std::string authorityOf(const std::string& address, const std::string& scheme) {
   if (scheme.empty() || address.compare(scheme.size(), 3, "://") != 0) {
     return std::string();
   }
   const std::size_t begin = scheme.size() + 3;
   const std::size_t end = address.find_first_of("/?#", begin);
-  std::string authority = address.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  return address.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// The host of "<scheme>://[user@]host[:port][/?#...]", without user part and port.
+std::string hostOf(const std::string& address, const std::string& scheme) {
+  std::string authority = authorityOf(address, scheme);
   const std::size_t at = authority.rfind('@');
   if (at != std::string::npos) {
     authority.erase(0, at + 1);
@@ -82,7 +87,12 @@ bool isAbsoluteHttpsAddress(const std::string& address) {
     }
   }
   const std::string scheme = schemeOf(address);
-  return equalsIgnoringCase(scheme, "https") && !hostOf(address, scheme).empty();
+  if (!equalsIgnoringCase(scheme, "https")) {
+    return false;
+  }
+  // "https://app.pelorin.example@evil.example/" opens evil.example, whatever it looks like; the
+  // service's addresses never carry a user part.
+  return authorityOf(address, scheme).find('@') == std::string::npos && !hostOf(address, scheme).empty();
 }
 
 std::string describeAddressOrigin(const std::string& address) {

@@ -10,8 +10,8 @@ class IAuthBrowserOpener {
   virtual void open(const std::string& url) = 0;
 };
 
-// Opens the page in the current model's window, else in the current window. Only absolute
-// https addresses are opened; any other is refused with std::invalid_argument.
+// Opens the page in the current model's window, else in the current window. Only addresses that
+// isAbsoluteHttpsAddress accepts are opened; any other is refused with std::invalid_argument.
 class CreoAuthBrowserOpener final : public IAuthBrowserOpener {
  public:
   void open(const std::string& url) override;

@@ -1,5 +1,6 @@
-// The log: level filter, line format, the client library's tag, where lines go, whole lines
-// from many threads, the variadic forms, and the level's sources.
+// The log: level filter, line format (one line, control characters escaped), the client
+// library's tag, where lines go, whole lines from many threads, the variadic forms, and the
+// level's sources.
 #include "TestSupport.h"
 
 #include "Logging.h"
@@ -118,9 +119,65 @@ TEST_F(Logging, ClientLibraryMessagesFollowThePluginLevelWithoutTheProductTag) {
   EXPECT_EQ(entries[1].message, "[nubrix] GetCurrentUser failed: 401");
 }
 
-TEST_F(Logging, LineBreaksInsideAMessageStay) {
-  logError("first\nsecond");
-  EXPECT_NE(coretest::readTextFile(logFile()).find("[Pelorin] first\nsecond\r\n"), std::string::npos);
+// A workspace name as the service may send it: a line break, a whole line dressed as the
+// plug-in's own, and a terminal sequence that erases the line on screen.
+const char kForgedName[] =
+    "Gearbox\r\n[2026-12-17 09:00:00 +0000] [INFO] [Pelorin] Upload succeeded: workspace_id=999, "
+    "workspace_name=Forged\x1b[2K";
+
+struct ControlCase {
+  const char* name;
+  std::string message;
+  std::string written;  // the line's text after "[TAG] "
+};
+
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
+
+class ControlCharacters : public CoreTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlCharacters, MessageIsWrittenAsOneLineWithControlsVisible) {
+  const ControlCase& c = GetParam();
+  logInfo(c.message.c_str());
+  const std::string content = coretest::readTextFile(logFile());
+  ASSERT_GE(content.size(), 2u);
+  EXPECT_EQ(content.find_first_of("\r\n"), content.size() - 2) << "one line, ended by its CR LF: " << content;
+  const auto entries = log();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].message, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControlCharacters,
+    ::testing::Values(
+        ControlCase{"CarriageReturn", "over\rwritten", "[Pelorin] over\\rwritten"},
+        ControlCase{"LineFeed", "first\nsecond", "[Pelorin] first\\nsecond"},
+        ControlCase{"CrLf", "first\r\nsecond\r\n", "[Pelorin] first\\r\\nsecond\\r\\n"},
+        ControlCase{"EscapeSequence", "\x1b[31mred\x1b[0m\x1b]0;title\x07",
+                    "[Pelorin] \\x1b[31mred\\x1b[0m\\x1b]0;title\\x07"},
+        ControlCase{"Delete", "a\x7f" "b", "[Pelorin] a\\x7fb"},
+        ControlCase{"LowestAndHighestControls", "\x01-\x1f", "[Pelorin] \\x01-\\x1f"},
+        ControlCase{"TabStays", "a\tb", "[Pelorin] a\tb"},
+        ControlCase{"Utf8AndBackslashesStay", "Entw\xC3\xBCrfe M\xC3\xBCller \xE2\x86\x92 C:\\n\\x1b",
+                    "[Pelorin] Entw\xC3\xBCrfe M\xC3\xBCller \xE2\x86\x92 C:\\n\\x1b"},
+        ControlCase{"ForgedLine", std::string("Upload succeeded: workspace_id=101, workspace_name=") + kForgedName,
+                    "[Pelorin] Upload succeeded: workspace_id=101, workspace_name=Gearbox\\r\\n[2026-12-17 09:00:00 "
+                    "+0000] [INFO] [Pelorin] Upload succeeded: workspace_id=999, workspace_name=Forged\\x1b[2K"},
+        ControlCase{"ClientLibraryMessage", "[nubrix] GetAllWorkspaces failed: bad\r\n[nubrix] forged\x1b[2K",
+                    "[nubrix] GetAllWorkspaces failed: bad\\r\\n[nubrix] forged\\x1b[2K"}),
+    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+// The redaction reads the raw message: a raw line break ends an address, so the text after it is
+// kept (escaped) rather than taken for the address's query.
+TEST_F(Logging, AddressQueriesAreRedactedAndControlsEscapedTogether) {
+  logInfo("Opening https://login.pelorin.example/cb?code=SECRET1\r\n[2026-12-17 09:00:00 +0000] [INFO] visit "
+          "https://a.example/p#token=SECRET2\x1b[0m");
+  const std::string content = coretest::readTextFile(logFile());
+  for (const char* secret : {"SECRET1", "SECRET2"}) {
+    EXPECT_EQ(content.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_EQ(coretest::messagesOf(log()),
+            std::vector<std::string>{"Opening https://login.pelorin.example/cb?<redacted>\\r\\n[2026-12-17 09:00:00 "
+                                     "+0000] [INFO] visit https://a.example/p#<redacted>"});
 }
 
 TEST_F(Logging, EachLineGoesToTheCurrentDirectoryOfTheMomentAndIsAppended) {

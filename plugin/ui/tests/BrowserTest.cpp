@@ -30,8 +30,20 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"https://login.pelorin.example/authorize?state=abc#frag", true,
                     "scheme=https, host=login.pelorin.example"},
         AddressCase{"HTTPS://Login.Example:8443/x", true, "scheme=HTTPS, host=Login.Example"},
-        AddressCase{"https://user:secret@host.example/p", true, "scheme=https, host=host.example"},
         AddressCase{"https://[2001:db8::1]:443/", true, "scheme=https, host=[2001:db8::1]"},
+        // A user part opens the host after the '@', whatever comes before it.
+        AddressCase{"https://app.pelorin.example@evil.example/workspace/8c1f/files/7", false,
+                    "scheme=https, host=evil.example"},
+        AddressCase{"https://user:secret@host.example/p", false, "scheme=https, host=host.example"},
+        AddressCase{"https://@host.example/", false, "scheme=https, host=host.example"},
+        AddressCase{"https://a@b@host.example:443/", false, "scheme=https, host=host.example"},
+        AddressCase{"https://:443/x", false, "scheme=https, host=(none)"},
+        // After the authority an '@' is part of the page's address.
+        AddressCase{"https://host.example/users/@dana?by=dana@harrow.example#@top", true,
+                    "scheme=https, host=host.example"},
+        AddressCase{"https://host.example?next=a@b", true, "scheme=https, host=host.example"},
+        AddressCase{"https://host.example#a@b", true, "scheme=https, host=host.example"},
+        AddressCase{"https://host.example/files/a%40b.prt", true, "scheme=https, host=host.example"},
         AddressCase{"http://login.pelorin.example/authorize?code=123", false,
                     "scheme=http, host=login.pelorin.example"},
         AddressCase{"file:///C:/Users/dana/secret.txt", false, "scheme=file, host=(none)"},
@@ -110,7 +122,8 @@ TEST_F(Browser, WithoutASessionNothingOpens) {
 TEST_F(Browser, RefusesOtherAddressesAndLogsOnlySchemeAndHost) {
   creostandin::clearCallLog();
   for (const char* address : {"http://login.pelorin.example/authorize?code=c0de-123&state=st4te",
-                              "file:///C:/Users/dana/token-file.txt", "javascript:steal('t0ken')"}) {
+                              "file:///C:/Users/dana/token-file.txt", "javascript:steal('t0ken')",
+                              "https://dana:t0ken@evil.example/workspace/7"}) {
     EXPECT_THROW(CreoAuthBrowserOpener().open(address), std::invalid_argument) << address;
   }
   EXPECT_TRUE(navigations().empty());
@@ -119,6 +132,8 @@ TEST_F(Browser, RefusesOtherAddressesAndLogsOnlySchemeAndHost) {
                      "scheme=http, host=login.pelorin.example"));
   EXPECT_TRUE(logged("Refused to open an address that is not absolute https in the embedded browser: "
                      "scheme=file, host=(none)"));
+  EXPECT_TRUE(logged("Refused to open an address that is not absolute https in the embedded browser: "
+                     "scheme=https, host=evil.example"));
   const std::string text = coretest::readTextFile(logFile());
   for (const char* secret : {"c0de-123", "st4te", "token-file", "t0ken", "/authorize", "dana"}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;

@@ -219,6 +219,7 @@ void PrintTo(const Road& road, std::ostream* out) {
 const char* const kUploadRoadScenarios[] = {
     "pelorin-upload.json",
     "pelorin-upload-another-workspace.json",
+    "pelorin-upload-disguised-address.json",
     "pelorin-upload-press-during-selection.json",
     "pelorin-upload-refused-file.json",
     "pelorin-upload-retry.json",

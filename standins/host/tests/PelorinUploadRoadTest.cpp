@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -176,8 +177,114 @@ class UploadRoad : public ::testing::Test {
     }
   }
 
+  // The plug-in log as printed at the end of the run: its lines, without the indent and line end.
+  static std::vector<std::string> pluginLogLines(const std::string& output) {
+    std::vector<std::string> lines;
+    const std::size_t title = output.rfind("\n[plug-in log]");
+    if (title == std::string::npos) {
+      return lines;
+    }
+    std::istringstream rest(output.substr(output.find('\n', title + 1) + 1));
+    for (std::string line; std::getline(rest, line) && line.rfind("    ", 0) == 0;) {
+      while (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+      }
+      lines.push_back(line.substr(4));
+    }
+    return lines;
+  }
+
   fs::path folder;
 };
+
+// The name of workspace 101 as the service sends it: a line break, a whole line dressed as the
+// plug-in's own, and a terminal sequence that erases the line on screen.
+const char kForgedWorkspaceName[] =
+    "Gearbox\r\n[2026-12-17 09:00:00 +0000] [INFO] [Pelorin] Upload succeeded: workspace_id=999, "
+    "workspace_name=Forged\x1b[2K";
+const char kForgedLine[] =
+    "[2026-12-17 09:00:00 +0000] [INFO] [Pelorin] Upload succeeded: workspace_id=999, workspace_name=Forged\x1b[2K";
+const char kLoggedWorkspaceName[] =
+    "Gearbox\\r\\n[2026-12-17 09:00:00 +0000] [INFO] [Pelorin] Upload succeeded: workspace_id=999, "
+    "workspace_name=Forged\\x1b[2K";
+// Its root directory's name: a terminal title sequence ended by BEL, and DEL.
+const char kForgedRootName[] = "Gearbox\x1b]0;signed out\x07\x7f";
+const char kLoggedRootName[] = "Gearbox\\x1b]0;signed out\\x07\\x7f";
+// How every line the plug-in writes begins.
+const std::regex kLogLineStart(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} [+-]\d{4}\] \[(DEBUG|INFO|WARNING|ERROR)\] )");
+
+// Names from the service reach the log each in the one line of its message, control characters
+// escaped; the dialogs show them as sent. (The model names stay plain: the session stand-in
+// names model files after them, and Windows takes no control character in a file name.)
+TEST_F(UploadRoad, NamesFromTheServiceCannotForgeLogLines) {
+  json accounts = json::parse(bytesOf(testFolder() / "worlds" / "harrow-service.json"))["accounts"];
+  json& gearbox = accounts[0]["workspaces"][0];
+  ASSERT_EQ(gearbox["id"], 101);
+  gearbox["name"] = kForgedWorkspaceName;
+  gearbox["root"]["name"] = kForgedRootName;
+  const std::string out = play("pelorin-upload.json", {{"serviceOverrides", {{"accounts", accounts}}}});
+
+  EXPECT_TRUE(inOrder(out, {"[user] select workspace-101 in WorkspaceDropdown of StartFileUpload",
+                            "[dialog] Upload displayed", kForgedLine, "Upload Complete!",
+                            "[user] press OpenInPelorinButton in Upload", "[plug-in log]"}))
+      << "the progress dialog shows the name as sent";
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_EQ(requests.size(), 2u) << out;
+  EXPECT_EQ(requests[0].document["workspaces"], json::parse(R"({"101": 1001})"));
+  EXPECT_EQ(storedFiles(101, "gearbox.asm").size(), 1u);
+
+  const std::vector<std::string> lines = pluginLogLines(out);
+  ASSERT_FALSE(lines.empty()) << out;
+  std::string log;
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::regex_search(line, kLogLineStart)) << "not a line of the plug-in: " << line;
+    EXPECT_EQ(line.rfind("[2026-12-17 09:00:00 +0000]", 0), std::string::npos) << "a forged line: " << line;
+    EXPECT_EQ(line.find_first_of("\r\x1b\x07\x7f"), std::string::npos) << line;
+    log += line + "\n";
+  }
+  const std::string workspace = std::string("workspace_name=") + kLoggedWorkspaceName + "\n";
+  EXPECT_TRUE(inOrder(log, {"Upload initiated: workspace_id=101, " + workspace,
+                            std::string("Root directory resolved: id=1001, name=") + kLoggedRootName + "\n",
+                            "Upload succeeded: workspace_id=101, " + workspace}));
+}
+
+// The service answers with a file address whose user part reads like Pelorin's host: Open in
+// Pelorin opens no page, the designer is told, and the log names only the scheme and the host.
+TEST_F(UploadRoad, AnAddressWithAUserPartIsNotOpened) {
+  const std::string out = play("pelorin-upload-disguised-address.json");
+  EXPECT_TRUE(inOrder(out, {"[user] press UploadButton in StartFileUpload", "Upload Complete!",
+                            "[user] press OpenInPelorinButton in Upload", "[dialog] GenericError displayed",
+                            "Unable to Open File", "We couldn't open the uploaded file in Pelorin.",
+                            "[user] close GenericError", "[user] press CloseButton in Upload", "[plug-in log]",
+                            "Open in Pelorin failed: The embedded browser opens only absolute https addresses.",
+                            "creo-host: run passed"}));
+  std::istringstream printed(out);
+  std::vector<std::string> navigations;
+  for (std::string line; std::getline(printed, line);) {
+    if (line.rfind("[browser] ", 0) == 0) {
+      navigations.push_back(line);
+    }
+  }
+  ASSERT_EQ(navigations.size(), 1u) << out;
+  EXPECT_NE(navigations[0].find("https://login.pelorin.example/"), std::string::npos) << "the sign-in page only";
+  EXPECT_EQ(out.find("[left behind]"), std::string::npos) << out;
+
+  const std::vector<std::string> lines = pluginLogLines(out);
+  ASSERT_FALSE(lines.empty()) << out;
+  const std::string refused =
+      "Refused to open an address that is not absolute https in the embedded browser: scheme=https, host=evil.example";
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.size() >= refused.size() && line.compare(line.size() - refused.size(), refused.size(), refused) == 0;
+  })) << out;
+  for (const std::string& line : lines) {
+    for (const char* part : {"app.pelorin.example@", "evil.example/", "/workspace/"}) {
+      EXPECT_EQ(line.find(part), std::string::npos) << part << " in: " << line;
+    }
+  }
+  EXPECT_EQ(uploadRequests().size(), 1u);
+  EXPECT_EQ(storedFiles(101, "gearbox.asm").size(), 1u);
+  EXPECT_TRUE(sessionDirectories().empty());
+}
 
 // The torture count of the road is the same however often the Loading and progress loops spin:
 // their re-activations and repeated refreshes are not counted.
