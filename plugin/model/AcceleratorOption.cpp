@@ -1,9 +1,11 @@
-// save_instance_accelerator for the length of one export, and the removal of the accelerator
-// files the export had Creo generate beside local models.
+// save_instance_accelerator for the length of one export, the backup with which Creo generates
+// an instance's accelerator, and the removal of the accelerator files the export had Creo
+// generate beside local models.
 #include "model/ModelExporter.h"
 
 #include "core/Logging.h"
 #include "core/ToolkitText.h"
+#include "core/WideText.h"
 #include "ui/GenericErrorDialog.h"
 
 #include <system_error>
@@ -42,6 +44,17 @@ std::optional<std::string> enableInstanceAcceleratorSaving(wfcWSession_ptr sessi
     throw;
   }
   return value;
+}
+
+std::filesystem::path acceleratorStagingDirectory(const std::filesystem::path& tempDirectory) {
+  return tempDirectory / "_ft_accelerators";
+}
+
+void backUpInto(const wfcWModel_ptr& instance, const pfcModelDescriptor_ptr& descriptor,
+                const std::filesystem::path& directory) {
+  std::filesystem::create_directories(directory);
+  descriptor->SetPath(xstring(pathToUtf8(directory)));
+  instance->Backup(descriptor);
 }
 
 void ModelExporter::captureAcceleratorOption() {

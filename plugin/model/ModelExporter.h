@@ -72,7 +72,7 @@ class ModelExporter {
   // through its family-table parent; the generic's origin, or nothing after a recorded error.
   std::optional<std::string> windchillGenericOrigin(const wfcWModel_ptr& instance);
   std::vector<ExportedFile> stageLocalInstance(const wfcWModel_ptr& instance, const std::filesystem::path& tempDirectory,
-                                               bool isRoot, std::filesystem::path& backupDirectory);
+                                               bool isRoot);
   // Computed once per model and export, however often the model is met.
   const ModelMetadata& metadataOf(const wfcWModel_ptr& model, const std::string& fileName, const std::string& origin);
   void removeGeneratedAccelerators();
@@ -113,4 +113,12 @@ std::optional<std::string> resolveWindchillRevision(const wfcWModel_ptr& model);
 // Sets save_instance_accelerator to ALWAYS when it is empty or NONE and gives the old value;
 // nothing when it left the option alone. Throws the toolkit's exception on failure.
 std::optional<std::string> enableInstanceAcceleratorSaving(wfcWSession_ptr session);
+// Where instances are backed up to have Creo generate their accelerators, and where the
+// accelerators are staged: "_ft_accelerators" in the session temporary directory.
+std::filesystem::path acceleratorStagingDirectory(const std::filesystem::path& tempDirectory);
+// Makes the directory with its parents and backs the instance up into it; while
+// save_instance_accelerator is ALWAYS, Creo writes the instance's accelerator there under its
+// instance name, among whatever else a backup writes.
+void backUpInto(const wfcWModel_ptr& instance, const pfcModelDescriptor_ptr& descriptor,
+                const std::filesystem::path& directory);
 void addPdfOption(pfcPDFOptions_ptr& options, int optionType, pfcArgValue_ptr value);

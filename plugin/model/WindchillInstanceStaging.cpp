@@ -113,7 +113,7 @@ std::vector<ExportedFile> ModelExporter::exportWindchillFamilyTableInstance(wfcW
     logError("Windchill FT accelerator was not generated at expected path: ", acceleratorName);
     return recordError("Creo did not generate the expected Windchill family table accelerator file.", kPrepareFailed);
   }
-  const std::filesystem::path acceleratorDirectory = tempDirectory / "_ft_accelerators";
+  const std::filesystem::path acceleratorDirectory = acceleratorStagingDirectory(tempDirectory);
   const std::filesystem::path backupTarget = acceleratorDirectory / pathFromUtf8(acceleratorName);
   const std::filesystem::path stagedAccelerator =
       WindchillUtils::hashedStagingPath(acceleratorDirectory, *genericOrigin, acceleratorName);
@@ -140,9 +140,7 @@ std::vector<ExportedFile> ModelExporter::exportWindchillFamilyTableInstance(wfcW
       return recordError("Model descriptor unavailable while preparing Windchill family table instance.",
                          kPrepareFailed);
     }
-    std::filesystem::create_directories(acceleratorDirectory);
-    descriptor->SetPath(xstring(pathToUtf8(acceleratorDirectory)));
-    instance->Backup(descriptor);
+    backUpInto(instance, descriptor, acceleratorDirectory);
     if (!std::filesystem::exists(backupTarget)) {
       logError("Windchill FT accelerator was not generated at expected path: ", pathToUtf8(backupTarget));
       return recordError("Creo did not generate the expected Windchill family table accelerator file.",

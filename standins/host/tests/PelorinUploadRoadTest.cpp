@@ -344,6 +344,34 @@ TEST_F(UploadRoad, AssemblyAndDrawingFromSignInToTheBrowser) {
   EXPECT_EQ(lineAfter(out, "creo-host: service-core calls from the first press on: "), "14");
 }
 
+// A backup that makes Creo generate the bolt instance's accelerator also writes a new version of
+// its generic (the world's "backupExtraFiles"): the designer's model folder must hold exactly the
+// entries it held before the road, which a run that uploads nothing shows.
+TEST_F(UploadRoad, TheModelFolderHoldsWhatItHeldBeforeTheUpload) {
+  const auto entriesOf = [](const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      names.insert(pathToUtf8(entry.path().filename()));
+    }
+    return names;
+  };
+  const fs::path models = folder / "work" / "models";
+  play("pelorin-upload.json", {{"user", json::array()}, {"steps", json::array()}});
+  const std::set<std::string> before = entriesOf(models);
+  ASSERT_EQ(before.count("bolt.prt.3"), 1u) << "the world saves the bolt's generic there";
+  fs::remove_all(folder / "work");
+  fs::remove_all(folder / "service");
+
+  const std::string out = play("pelorin-upload.json");
+  EXPECT_EQ(entriesOf(models), before) << out;
+  const std::vector<UploadRequest> requests = uploadRequests();
+  ASSERT_FALSE(requests.empty()) << out;
+  const std::vector<std::string> names = fileNames(requests[0].document);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "BOLT_M6.xpr"), 1) << requests[0].document.dump(2);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "bolt.prt"), 1) << requests[0].document.dump(2);
+  EXPECT_EQ(storedFiles(101, "BOLT_M6.xpr").size(), 1u);
+}
+
 // One run of each torture pass over the road: a failed service-core call and a failed toolkit
 // call of the start entry each end clean.
 TEST_F(UploadRoad, TortureRunsOfTheCoreAndStartPassesEndClean) {
