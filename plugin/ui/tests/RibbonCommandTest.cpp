@@ -160,6 +160,14 @@ TEST_P(PressDuringARoad, OpensNothing) {
   ASSERT_TRUE(creostandin::pressCommand("pelorinRibbonButton"));
   EXPECT_EQ(displaysOf(road.dialog), 1u);
   expectClean();
+
+  // Each Loading starts a thread that logs three seconds later: it ends while this test's
+  // working directory is the current one, not in the next test's.
+  EXPECT_TRUE(eventually([&] {
+    const auto lines = messages();
+    return std::count(lines.begin(), lines.end(), "Initializing loading dialog UI.") ==
+           std::count(lines.begin(), lines.end(), "Loading worker completed.");
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
