@@ -43,14 +43,6 @@ struct GenericFile {
   std::string fileName;
 };
 
-// An earlier attempt's file at `to` is replaced.
-void moveReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (std::filesystem::exists(std::filesystem::symlink_status(to))) {
-    std::filesystem::remove(to);
-  }
-  std::filesystem::rename(from, to);
-}
-
 }  // namespace
 
 std::vector<ExportedFile> ModelExporter::exportFamilyTableInstance(wfcWModel_ptr instance,

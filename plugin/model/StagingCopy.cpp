@@ -236,3 +236,10 @@ void copyIntoStaging(const fs::path& source, const fs::path& target) {
 }
 
 #endif
+
+void moveReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (std::filesystem::exists(std::filesystem::symlink_status(to))) {
+    std::filesystem::remove(to);
+  }
+  std::filesystem::rename(from, to);
+}

@@ -1,4 +1,4 @@
-// Copying a designer's file into the staging directory.
+// Copying a designer's file into the staging directory, and moving files within it.
 #pragma once
 
 #include <filesystem>
@@ -10,3 +10,7 @@
 // a device) and a target that is the source file itself are refused and left as they are.
 // Throws std::filesystem::filesystem_error.
 void copyIntoStaging(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Renames `from` to `to` inside the staging directory; whatever an earlier attempt left at `to`
+// (a file or a link) is removed first. Throws std::filesystem::filesystem_error.
+void moveReplacing(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -168,10 +168,7 @@ std::vector<ExportedFile> ModelExporter::exportWindchillFamilyTableInstance(wfcW
       markStaged(*genericOrigin, genericUploadName, genericPath);
     }
 
-    if (std::filesystem::exists(finalAccelerator)) {
-      std::filesystem::remove(finalAccelerator);
-    }
-    std::filesystem::rename(backupTarget, finalAccelerator);
+    moveReplacing(backupTarget, finalAccelerator);
     stagedSourcePaths.insert(finalAccelerator);
     logDebug("Accelerator file location in temp directory: ", finalAccelerator);
     if (copiedGeneric) {
